@@ -3,6 +3,7 @@
 #include "platform/ui/stripstatusbarpresenter.h"
 #include "platform/ui/systemappearance.h"
 #include "statusstripwindow_p.h"
+#include "../../desktop/src/xcbconnection_p.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -10,6 +11,8 @@
 #include <QScreen>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform::ui {
 
@@ -21,7 +24,8 @@ StatusStripWindow::StatusStripWindow(StatusBar &bar)
     setWindowTitle(QStringLiteral("Status bar"));
     connect(&bar, &StatusBar::itemsChanged, this, &StatusStripWindow::scheduleRelayout);
     connect(&bar, &StatusBar::thicknessChanged, this, &StatusStripWindow::scheduleRelayout);
-    connect(&SystemAppearance::instance(), &SystemAppearance::changed, this, qOverload<>(&QWidget::update));
+    // Every picture is drawn anew in the other appearance.
+    connect(&SystemAppearance::instance(), &SystemAppearance::changed, this, &StatusStripWindow::scheduleRelayout);
     relayout();
 }
 
@@ -30,10 +34,28 @@ void StatusStripWindow::follow(StatusItem *item)
     if (m_followed.contains(item))
         return;
     m_followed.insert(item);
-    // A new picture may come with a new width.
-    connect(item, &StatusItem::pictureChanged, this, &StatusStripWindow::scheduleRelayout);
+    connect(item, &StatusItem::pictureChanged, this, [this, item] { pictureChanged(item); });
     connect(item, &StatusItem::visibilityChanged, this, &StatusStripWindow::scheduleRelayout);
-    connect(item, &QObject::destroyed, this, [this, item] { m_followed.remove(item); });
+    connect(item, &QObject::destroyed, this, [this, item] {
+        m_followed.remove(item);
+        m_pictures.remove(item);
+    });
+}
+
+void StatusStripWindow::pictureChanged(StatusItem *item)
+{
+    const QRect cell = itemRect(item);
+    // A new picture may come with a new width.
+    if (cell.isEmpty() || cell.width() != int(std::ceil(item->width() - 1e-9))) {
+        scheduleRelayout();
+        return;
+    }
+    const QImage picture = item->picture(devicePixelRatioF());
+    if (picture == m_pictures.value(item))
+        return;
+    m_pictures.insert(item, picture);
+    ++m_pictureUpdates;
+    update(cell);
 }
 
 void StatusStripWindow::scheduleRelayout()
@@ -66,9 +88,11 @@ void StatusStripWindow::relayout()
     }
     // Oldest at the right edge, like a menu bar.
     m_cells.clear();
+    m_pictures.clear();
     int right = total - spacing;
     for (const auto &[item, width] : shown) {
         m_cells.append({ item, QRect(right - width, 0, width, height) });
+        m_pictures.insert(item, item->picture(devicePixelRatioF()));
         right -= width + spacing;
     }
     if (shown.isEmpty()) {
@@ -78,11 +102,46 @@ void StatusStripWindow::relayout()
     setFixedSize(total, height);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.right() + 1 - total, area.top());
+        // Our own strut shrinks the available area: keep the top we were first given.
+        if (!m_top)
+            m_top = area.top();
+        move(area.right() + 1 - total, *m_top);
     }
     update();
+    markAsDock();
     if (!isVisible())
         show();
+}
+
+void StatusStripWindow::markAsDock()
+{
+    xcb_connection_t *connection = xcb::connection();
+    if (!connection)
+        return;
+    const auto atom = [connection](const char *name) -> xcb_atom_t {
+        xcb_intern_atom_reply_t *reply
+            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return value;
+    };
+    // The native window exists from here on; the type must be on it before it is mapped.
+    const auto window = xcb_window_t(winId());
+    const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    // Reserve the strip's height along the top edge, over its own width only.
+    const QRect g = geometry();
+    const double ratio = devicePixelRatioF();
+    const auto top = uint32_t(std::ceil((g.bottom() + 1) * ratio));
+    const auto left = uint32_t(std::max(0.0, g.left() * ratio));
+    const auto right = uint32_t(std::max(0.0, (g.right() + 1) * ratio - 1));
+    const uint32_t partial[12] = { 0, 0, top, 0, 0, 0, 0, 0, left, right, 0, 0 };
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT_PARTIAL"),
+        XCB_ATOM_CARDINAL, 32, 12, partial);
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, partial);
+    xcb_flush(connection);
 }
 
 QRect StatusStripWindow::itemRect(const StatusItem *item) const
@@ -101,7 +160,7 @@ void StatusStripWindow::paintEvent(QPaintEvent *)
     for (const auto &[item, r] : std::as_const(m_cells)) {
         if (!item)
             continue;
-        const QImage picture = item->picture(devicePixelRatioF());
+        const QImage picture = m_pictures.value(item.data());
         if (!picture.isNull())
             painter.drawImage(QRectF(r.topLeft(), QSizeF(picture.size()) / picture.devicePixelRatio()), picture);
     }

@@ -1,0 +1,82 @@
+#include "platform/desktop/uniqueapplication.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <thread>
+
+using platform::UniqueApplication;
+
+namespace {
+const QString kBundle = QStringLiteral("com.velmorn.quenby.uniquetest");
+
+QDBusConnection secondConnection()
+{
+    // Another client of the same bus, as a second process would be.
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second-start"));
+}
+} // namespace
+
+class UniqueApplicationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void serviceNames_data()
+    {
+        QTest::addColumn<QString>("bundle");
+        QTest::addColumn<QString>("service");
+        QTest::newRow("a bundle identifier is a bus name") << "com.velmorn.quenby" << "com.velmorn.quenby";
+        QTest::newRow("other characters") << "com.ex ample.ü" << "com.ex_ample._";
+        QTest::newRow("leading digit") << "com.2app" << "com._2app";
+        QTest::newRow("one element") << "quenby" << "app.quenby";
+    }
+    void serviceNames()
+    {
+        QFETCH(QString, bundle);
+        QFETCH(QString, service);
+        QCOMPARE(UniqueApplication::serviceName(bundle), service);
+    }
+
+    void aSecondStartHandsOverToTheFirst()
+    {
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        UniqueApplication first(kBundle);
+        QVERIFY(first.isPrimary());
+        QSignalSpy activated(&first, &UniqueApplication::activated);
+
+        QDBusConnection bus = secondConnection();
+        {
+            UniqueApplication second(kBundle, bus);
+            QVERIFY(!second.isPrimary());
+            // The second start waits for the first's answer, which the first gives from its event loop.
+            bool reached = false;
+            std::thread caller([&] { reached = second.activatePrimary(5000); });
+            QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 1, 5000);
+            caller.join();
+            QVERIFY(reached);
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("second-start"));
+    }
+
+    void theNameIsFreeOnceTheFirstIsGone()
+    {
+        {
+            UniqueApplication first(kBundle);
+            QVERIFY(first.isPrimary());
+        }
+        UniqueApplication next(kBundle);
+        QVERIFY(next.isPrimary());
+        QVERIFY(!next.activatePrimary(100)); // nobody else to hand over to
+    }
+
+    void withoutABusEveryStartIsTheFirst()
+    {
+        UniqueApplication alone(kBundle, QDBusConnection(QStringLiteral("no such connection")));
+        QVERIFY(alone.isPrimary());
+    }
+};
+
+QTEST_GUILESS_MAIN(UniqueApplicationTest)
+#include "uniqueapplication_test.moc"
