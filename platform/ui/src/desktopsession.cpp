@@ -1,0 +1,16 @@
+#include "platform/ui/desktopsession.h"
+
+namespace platform::ui {
+
+QString DesktopSession::platformFor(const QProcessEnvironment &environment)
+{
+    if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
+        return {};
+    const bool wayland = environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland")
+        || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    if (wayland && !environment.value(QStringLiteral("DISPLAY")).isEmpty())
+        return QStringLiteral("xcb");
+    return {};
+}
+
+} // namespace platform::ui
