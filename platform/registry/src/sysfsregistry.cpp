@@ -663,9 +663,13 @@ std::optional<std::vector<RegistryEntry>> SysfsRegistry::matchingServices(const 
                 add(Kind::HidEventService, supply.path);
                 continue;
             }
-            // The listing the entries come from tells already whether it is the same supply.
-            if (pass && known->id == supply.id)
+            // The listing the entries come from tells already whether it is the same supply. Its two
+            // files are read now, with every other accessory's, rather than one by one as the finder
+            // asks: the finder's work then runs between no system calls.
+            if (pass && known->id == supply.id) {
                 m_state->sameAccessory(known, pass);
+                m_state->accessoryProperties(known);
+            }
             auto entry = std::make_shared<SysfsEntryReference>(
                 m_state, Node { Kind::HidEventService, supply.path }, known->serviceId);
             entry->hold(known);

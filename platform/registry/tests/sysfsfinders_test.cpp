@@ -12,6 +12,7 @@
 
 #include <QEventLoop>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -304,6 +305,50 @@ private slots:
         // The level, and whether the accessory charges.
         accessoryReads.sort();
         QCOMPARE(accessoryReads, QStringList(4, QStringLiteral("capacity")) + QStringList(4, QStringLiteral("status")));
+    }
+
+    // A tick's level reads come together when the accessories are listed, not one by one between the
+    // finder's work; what the entries then give is what those reads found.
+    void listingReadsTheLevelsTogether()
+    {
+        SysfsTree tree("thinkpad");
+        QVERIFY(tree.isValid());
+        SysfsRegistry registry(tree.root());
+        registry.setBluetoothIcons([](const QString &) { return std::nullopt; });
+        BluetoothFinder accessories(registry);
+        {
+            platform::SysfsReading pass;
+            accessories.refresh();
+        }
+        QCOMPARE(accessories.devices().size(), std::size_t(4));
+        const QString mouse = QStringLiteral("hid-dc:2c:26:0a:1b:3f-battery");
+        QVERIFY(tree.change(QStringLiteral("class/power_supply/") + mouse + QStringLiteral("/capacity"), QStringLiteral("7")));
+
+        // The accessories' files only (the listing looks at the machine battery's presence).
+        QStringList reads;
+        platform::SysfsAttributes::setReadObserver([&](const QString &path) {
+            if (!path.contains(QLatin1String("/BAT0/")) && !path.contains(QLatin1String("/AC/")))
+                reads << QFileInfo(path).fileName();
+        });
+        const auto observing = qScopeGuard([] { platform::SysfsAttributes::setReadObserver({}); });
+        platform::SysfsReading pass;
+        const auto entries = registry.matchingServices(BluetoothFinder::registryClasses().constFirst());
+        QVERIFY(entries);
+        QCOMPARE(entries->size(), std::size_t(4));
+        QStringList listed = reads;
+        listed.sort();
+        QCOMPARE(listed, QStringList(4, QStringLiteral("capacity")) + QStringList(4, QStringLiteral("status")));
+
+        reads.clear();
+        std::optional<qint64> mouseLevel;
+        for (const auto &entry : *entries) {
+            const auto level = entry.property(QStringLiteral("BatteryPercent"));
+            QVERIFY(level && level->toInteger());
+            if (entry.name() == mouse)
+                mouseLevel = level->toInteger();
+        }
+        QCOMPARE(reads, QStringList());
+        QCOMPARE(mouseLevel, std::optional<qint64>(7));
     }
 
     void changesReachTheNextTick()
