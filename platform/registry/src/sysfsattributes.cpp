@@ -266,6 +266,45 @@ bool SysfsFile::read()
     return changed;
 }
 
+std::vector<bool> SysfsFile::readTogether(const std::vector<SysfsFile *> &files)
+{
+    // A slot holds what nearly every value file does ("Discharging", a level); a file that fills its
+    // slot, or whose read failed, is read again on its own. The reads come first, one after the other:
+    // on a machine whose kernel entry flushes the TLB, work between them pays for it again each time.
+    constexpr std::size_t kSlot = 64;
+    std::vector<char> buffer(files.size() * kSlot);
+    std::vector<ssize_t> sizes(files.size(), -1);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const int fd = files[i]->m_fd;
+        if (fd < 0)
+            continue;
+        ssize_t n;
+        do
+            n = ::pread(fd, buffer.data() + i * kSlot, kSlot, 0);
+        while (n < 0 && errno == EINTR);
+        sizes[i] = n;
+    }
+    std::vector<bool> changed(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SysfsFile &file = *files[i];
+        const ssize_t n = sizes[i];
+        if (n < 0 || std::size_t(n) >= kSlot) {
+            changed[i] = file.read();
+            continue;
+        }
+        SysfsAttributes::observeRead(file.m_path);
+        file.m_missing = false;
+        const char *bytes = buffer.data() + i * kSlot;
+        const bool same = file.m_read && file.m_content && file.m_content->size() == n
+            && std::memcmp(file.m_content->constData(), bytes, std::size_t(n)) == 0;
+        file.m_read = true;
+        if (!same)
+            file.m_content = QByteArray(bytes, qsizetype(n));
+        changed[i] = !same;
+    }
+    return changed;
+}
+
 std::optional<QByteArray> SysfsAttributes::readFile(const QString &path)
 {
     bool missing = false;

@@ -93,6 +93,9 @@ public:
     /// Reads the file now; whether what it holds (or whether it could be read) differs from the
     /// reading before. The first reading always differs.
     bool read();
+    /// Reads each of `files` now, as read() does, with their reads back to back (the system calls
+    /// first, then what they found): whether each differs from its reading before.
+    static std::vector<bool> readTogether(const std::vector<SysfsFile *> &files);
     /// The whole content as last read; empty when it could not be read.
     const std::optional<QByteArray> &content() const { return m_content; }
     /// Whether the last read found no such file.

@@ -253,20 +253,47 @@ struct SysfsRegistry::State {
         // Both read, whatever the first tells.
         const bool levelChanged = known->capacity.read();
         const bool statusChanged = known->status.read();
-        if (!levelChanged && !statusChanged)
-            return &known->now;
+        return updated(*known, levelChanged || statusChanged);
+    }
+
+    // Reads the two files of every record found the same supply in this pass and not read in it yet,
+    // all together: a tick's reads then come before the finders' work, not one by one inside it.
+    void readAccessories(const std::vector<std::shared_ptr<Accessory>> &records)
+    {
+        const auto pass = SysfsAttributes::currentPass();
+        std::vector<SysfsFile *> files;
+        std::vector<Accessory *> read;
+        for (const auto &known : records) {
+            if (!known || !pass || known->readInPass == pass || known->checkedInPass != pass)
+                continue;
+            files.push_back(&known->capacity);
+            files.push_back(&known->status);
+            read.push_back(known.get());
+        }
+        const auto changed = SysfsFile::readTogether(files);
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            read[i]->readInPass = pass;
+            updated(*read[i], changed[2 * i] || changed[2 * i + 1]);
+        }
+    }
+
+    // The accessory's properties after its files were read; worked out anew only when they `changed`.
+    const Value::Dictionary *updated(Accessory &known, bool changed)
+    {
+        if (!changed)
+            return &known.now;
         SysfsAttributes attributes(QString {});
-        attributes.presetContent(kCapacityFile, known->capacity.content());
-        attributes.presetContent(kStatusFile, known->status.content());
+        attributes.presetContent(kCapacityFile, known.capacity.content());
+        attributes.presetContent(kStatusFile, known.status.content());
         const auto put = [&](const char *key, std::optional<Value> value) {
             if (value)
-                known->now[QString::fromLatin1(key)] = std::move(*value);
+                known.now[QString::fromLatin1(key)] = std::move(*value);
             else
-                known->now.erase(QString::fromLatin1(key));
+                known.now.erase(QString::fromLatin1(key));
         };
         put(powersupply::kBatteryPercent, powersupply::batteryPercent(attributes));
-        put(powersupply::kTransport, powersupply::transport(attributes, known->hid));
-        return &known->now;
+        put(powersupply::kTransport, powersupply::transport(attributes, known.hid));
+        return &known.now;
     }
 
     // The records of the accessories of `batteries` (the listing's), in its order.
@@ -663,18 +690,16 @@ std::optional<std::vector<RegistryEntry>> SysfsRegistry::matchingServices(const 
                 add(Kind::HidEventService, supply.path);
                 continue;
             }
-            // The listing the entries come from tells already whether it is the same supply. Its two
-            // files are read now, with every other accessory's, rather than one by one as the finder
-            // asks: the finder's work then runs between no system calls.
-            if (pass && known->id == supply.id) {
+            // The listing the entries come from tells already whether it is the same supply.
+            if (pass && known->id == supply.id)
                 m_state->sameAccessory(known, pass);
-                m_state->accessoryProperties(known);
-            }
             auto entry = std::make_shared<SysfsEntryReference>(
                 m_state, Node { Kind::HidEventService, supply.path }, known->serviceId);
             entry->hold(known);
             out.emplace_back(std::move(entry));
         }
+        // The tick's reads, all at once, before the finder asks the entries one by one.
+        m_state->readAccessories(records);
     }
     if (wanted(Kind::HidDevice) || wanted(Kind::HidInterface)) {
         for (const QString &path : hidDevicePaths(m_state->root)) {

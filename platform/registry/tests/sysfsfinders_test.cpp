@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -349,6 +350,55 @@ private slots:
         }
         QCOMPARE(reads, QStringList());
         QCOMPARE(mouseLevel, std::optional<qint64>(7));
+    }
+
+    // Files read together give what each read alone would: what changed, whole however long, and a
+    // file that could not be read before is opened again.
+    void filesReadTogether()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        struct Case {
+            const char *name;
+            QByteArray before; // "<none>": no such file at the first read
+            QByteArray after;
+            bool changed;
+        };
+        const QByteArray longText = QByteArray(300, 'x') + '\n';
+        const Case cases[] {
+            { "same", "Discharging\n", "Discharging\n", false },
+            { "level", "57\n", "56\n", true },
+            { "status", "Discharging\n", "Charging\n", true },
+            { "grows past a slot", "1\n", longText, true },
+            { "stays long", longText, longText, false },
+            { "empty", "", "", false },
+            { "appears", "<none>", "80\n", true },
+        };
+        std::vector<platform::SysfsFile> files;
+        const auto write = [&](const Case &c, const QByteArray &content) {
+            QFile file(dir.filePath(QString::fromLatin1(c.name)));
+            return content == "<none>" || (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) >= 0);
+        };
+        for (const Case &c : cases) {
+            QVERIFY(write(c, c.before));
+            files.emplace_back(dir.filePath(QString::fromLatin1(c.name)));
+            QVERIFY(files.back().read());
+        }
+        for (const Case &c : cases)
+            QVERIFY(write(c, c.after));
+        std::vector<platform::SysfsFile *> all;
+        for (auto &file : files)
+            all.push_back(&file);
+        const auto changed = platform::SysfsFile::readTogether(all);
+        QCOMPARE(changed.size(), files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            QVERIFY2(changed[i] == cases[i].changed, cases[i].name);
+            QVERIFY2(files[i].content() == std::optional<QByteArray>(cases[i].after), cases[i].name);
+        }
+        // Nothing read since: the same again.
+        const auto again = platform::SysfsFile::readTogether(all);
+        QVERIFY(std::none_of(again.begin(), again.end(), [](bool c) { return c; }));
+        QVERIFY(platform::SysfsFile::readTogether({}).empty());
     }
 
     void changesReachTheNextTick()
