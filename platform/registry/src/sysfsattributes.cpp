@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -274,8 +274,12 @@ std::vector<bool> SysfsFile::readTogether(const std::vector<SysfsFile *> &files)
     constexpr std::size_t kSlot = 64;
     std::vector<char> buffer(files.size() * kSlot);
     std::vector<ssize_t> sizes(files.size(), -1);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const int fd = files[i]->m_fd;
+    // The descriptors side by side first: after each read the records would be looked up anew.
+    std::vector<int> fds(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        fds[i] = files[i]->m_fd;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        const int fd = fds[i];
         if (fd < 0)
             continue;
         ssize_t n;
