@@ -294,6 +294,8 @@ SupplyDirectory::SupplyDirectory(QString root)
 
 SupplyDirectory::~SupplyDirectory()
 {
+    if (m_folderDir)
+        ::closedir(m_folderDir);
     if (m_inotify >= 0)
         ::close(m_inotify);
 }
@@ -339,6 +341,10 @@ void SupplyDirectory::takeNotifications()
                     forget(name);
                 continue;
             }
+            if (event->wd == m_folderWatch) {
+                closeFolder();
+                continue;
+            }
             const auto watched = m_watched.constFind(event->wd);
             if (watched != m_watched.constEnd())
                 forget(QString(*watched));
@@ -357,6 +363,38 @@ std::shared_ptr<SupplyDirectory> SupplyDirectory::shared(const QString &root)
     return made;
 }
 
+DIR *SupplyDirectory::openFolder()
+{
+    if (m_folderDir) {
+        ::rewinddir(m_folderDir);
+        return m_folderDir;
+    }
+    DIR *dir = ::opendir(m_folderName.constData());
+    if (!dir)
+        return nullptr;
+    // Kept when it cannot go unnoticed: sysfs's class folders stay while the machine runs.
+    if (!m_sysfs) {
+        if (m_inotify < 0)
+            return dir;
+        m_folderWatch = ::inotify_add_watch(
+            m_inotify, m_folderName.constData(), IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+        if (m_folderWatch < 0)
+            return dir;
+    }
+    m_folderDir = dir;
+    return dir;
+}
+
+void SupplyDirectory::closeFolder()
+{
+    if (m_folderWatch >= 0)
+        ::inotify_rm_watch(m_inotify, m_folderWatch);
+    m_folderWatch = -1;
+    if (m_folderDir)
+        ::closedir(m_folderDir);
+    m_folderDir = nullptr;
+}
+
 const SupplyDirectory::Listing &SupplyDirectory::current()
 {
     // Every reader of a tick sees one listing.
@@ -371,7 +409,7 @@ const SupplyDirectory::Listing &SupplyDirectory::current()
     // The entries as the directory gives them (inode number and name, in its order), kept from one
     // listing to the next: at rest they are the same bytes, and then nothing else is looked at.
     m_entries.clear();
-    if (DIR *dir = ::opendir(m_folderName.constData())) {
+    if (DIR *dir = openFolder()) {
         while (const dirent *entry = ::readdir(dir)) {
             if (entry->d_name[0] == '.')
                 continue;
@@ -379,7 +417,8 @@ const SupplyDirectory::Listing &SupplyDirectory::current()
             m_entries.append(reinterpret_cast<const char *>(&inode), sizeof inode);
             m_entries.append(entry->d_name, qsizetype(std::strlen(entry->d_name)) + 1);
         }
-        ::closedir(dir);
+        if (dir != m_folderDir)
+            ::closedir(dir);
     }
     if (m_entriesValid && !m_forgot && !m_identityChecks && m_entries == m_previousEntries) {
         // Only whether a battery bay holds its battery can differ.

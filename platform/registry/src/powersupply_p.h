@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <dirent.h>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -120,6 +121,9 @@ private:
     static std::optional<QByteArray> readKept(
         KeptFiles &kept, const QString &directory, const QString &attribute, bool &missing);
     void takeNotifications();
+    // The class folder to list, from its start; closed by the caller unless it is the kept one.
+    DIR *openFolder();
+    void closeFolder();
     bool isPresent(Known &battery);
 
     QString m_root;
@@ -127,6 +131,10 @@ private:
     QByteArray m_folderName; // m_folder as the file system names it
     bool m_sysfs = false;
     int m_inotify = -1;
+    // The class folder, kept open and read again from its start each listing. Off sysfs, where a folder
+    // can go, a watch on it says when it was deleted or moved, and the next listing opens it anew.
+    DIR *m_folderDir = nullptr;
+    int m_folderWatch = -1;
     QHash<int, QString> m_watched; // supply names by watch
     QHash<QString, Known> m_known; // by supply name
     QStringList m_order; // the known names, sorted

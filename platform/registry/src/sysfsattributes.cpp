@@ -1,8 +1,10 @@
 #include "platform/registry/sysfsregistry.h"
 #include "sysfsattributes_p.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 #include <QThread>
 
@@ -38,6 +40,8 @@ namespace {
         // Counts the passes, so that what is worked out of several files can be kept for one pass.
         quint64 generation = 0;
         std::function<void(const QString &)> observer;
+        // The main thread's dispatcher, told to end the automatic pass each time the loop turns.
+        QPointer<QAbstractEventDispatcher> dispatcher;
 
         void begin()
         {
@@ -80,19 +84,27 @@ namespace {
             if (!app || thisThread()->loopLevel() == 0)
                 return false;
             if (!p.automatic) {
-                p.automatic = true;
-                p.begin();
-                QMetaObject::invokeMethod(
-                    app,
-                    [] {
+                // The dispatcher says it is awake each time the loop turns (after a round of events, or before
+                // the next), so the pass ends there without an event posted to end it: a posted event would
+                // wake the loop once more each tick (a write, a poll and a read).
+                auto *dispatcher = QAbstractEventDispatcher::instance(thisThread());
+                if (!dispatcher)
+                    return false;
+                if (p.dispatcher != dispatcher) {
+                    p.dispatcher = dispatcher;
+                    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] {
                         Pass &open = pass();
+                        if (!open.automatic)
+                            return;
                         open.automatic = false;
                         if (open.scopes == 0) {
                             open.files.clear();
                             open.missing.clear();
                         }
-                    },
-                    Qt::QueuedConnection);
+                    });
+                }
+                p.automatic = true;
+                p.begin();
             }
         }
         if (coarseMilliseconds() - p.begunMs > kLongestPassMs)
@@ -273,25 +285,29 @@ std::vector<bool> SysfsFile::readTogether(const std::vector<SysfsFile *> &files)
     // on a machine whose kernel entry flushes the TLB, work between them pays for it again each time.
     constexpr std::size_t kSlot = 64;
     std::vector<char> buffer(files.size() * kSlot);
-    std::vector<ssize_t> sizes(files.size(), -1);
-    // The descriptors side by side first: after each read the records would be looked up anew.
-    std::vector<int> fds(files.size());
+    // Each descriptor beside the place for its read's result, gathered before the first read: after each
+    // read the records, or a second array, would be looked up anew.
+    struct Pending {
+        int fd;
+        ssize_t size;
+    };
+    std::vector<Pending> reads(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
-        fds[i] = files[i]->m_fd;
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-        const int fd = fds[i];
-        if (fd < 0)
+        reads[i] = { files[i]->m_fd, -1 };
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        Pending &pending = reads[i];
+        if (pending.fd < 0)
             continue;
         ssize_t n;
         do
-            n = ::pread(fd, buffer.data() + i * kSlot, kSlot, 0);
+            n = ::pread(pending.fd, buffer.data() + i * kSlot, kSlot, 0);
         while (n < 0 && errno == EINTR);
-        sizes[i] = n;
+        pending.size = n;
     }
     std::vector<bool> changed(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         SysfsFile &file = *files[i];
-        const ssize_t n = sizes[i];
+        const ssize_t n = reads[i].size;
         if (n < 0 || std::size_t(n) >= kSlot) {
             changed[i] = file.read();
             continue;

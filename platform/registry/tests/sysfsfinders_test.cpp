@@ -528,6 +528,47 @@ private slots:
         QCOMPARE(tick(), std::size_t(4));
     }
 
+    // The class folder is kept open between ticks: one put in its place (a copied tree swapped in, a folder
+    // deleted and made again) is listed from the next tick, whether or not a tick saw the place empty.
+    void replacedClassFolderReachesTheNextTick_data()
+    {
+        QTest::addColumn<bool>("tickWhileGone");
+        QTest::newRow("replaced between two ticks") << false;
+        QTest::newRow("gone for a tick, then made again") << true;
+    }
+
+    void replacedClassFolderReachesTheNextTick()
+    {
+        QFETCH(bool, tickWhileGone);
+        SysfsTree tree("thinkpad");
+        QVERIFY(tree.isValid());
+        SysfsRegistry registry(tree.root());
+        BluetoothFinder finder(registry);
+        const auto serials = [&] {
+            platform::SysfsReading pass;
+            finder.refresh();
+            QStringList out;
+            for (const auto &device : finder.devices())
+                out << device->serial();
+            out.sort();
+            return out;
+        };
+        QCOMPARE(serials().size(), 4);
+        QCOMPARE(serials().size(), 4);
+
+        const QString folder = tree.root() + QStringLiteral("/class/power_supply");
+        QVERIFY(QFile::rename(folder, folder + QStringLiteral(".old")));
+        if (tickWhileGone)
+            QCOMPARE(serials(), QStringList());
+        QVERIFY(QDir().mkdir(folder));
+        // The links are relative to the class folder, so each stays good moved between its twins.
+        for (const char *supply : { "BAT0", "hid-f0:b3:ec:11:22:33-battery" })
+            QVERIFY(QFile::rename(folder + QStringLiteral(".old/") + QLatin1String(supply),
+                folder + QLatin1Char('/') + QLatin1String(supply)));
+        QCOMPARE(serials(), QStringList { QStringLiteral("f0:b3:ec:11:22:33") });
+        QCOMPARE(serials(), QStringList { QStringLiteral("f0:b3:ec:11:22:33") });
+    }
+
     // A supply's files are kept open while it stays and closed once it is gone.
     void goneSupplyClosesItsFiles()
     {
