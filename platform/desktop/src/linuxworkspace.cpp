@@ -226,7 +226,8 @@ bool LinuxWorkspace::isApplicationRunning(const QString &bundleIdentifier)
 
     takeNewClients(true);
     bool running = false;
-    const qint64 self = ::getpid();
+    // Asked once: the kernel is asked anew at each call, and this process forks only to start another program.
+    static const qint64 self = ::getpid();
     for (auto it = m_applications.begin(); it != m_applications.end();) {
         // This process is what it was as long as it asks (in a table of our own, its pid is another's).
         const bool thisProcess = it->first == self && m_procRoot == QLatin1String("/proc");
