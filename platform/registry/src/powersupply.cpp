@@ -335,10 +335,12 @@ void SupplyDirectory::takeNotifications()
             const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
-                // Events were lost: every supply is met anew.
+                // Events were lost: every supply is met anew, and the folder, which may have been replaced, is
+                // opened anew.
                 const QStringList names = m_watched.values();
                 for (const QString &name : names)
                     forget(name);
+                closeFolder();
                 continue;
             }
             if (event->wd == m_folderWatch) {

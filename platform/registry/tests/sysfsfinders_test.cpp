@@ -529,17 +529,21 @@ private slots:
     }
 
     // The class folder is kept open between ticks: one put in its place (a copied tree swapped in, a folder
-    // deleted and made again) is listed from the next tick, whether or not a tick saw the place empty.
+    // deleted and made again) is listed from the next tick, whether or not a tick saw the place empty, and
+    // whether or not its move was told.
     void replacedClassFolderReachesTheNextTick_data()
     {
         QTest::addColumn<bool>("tickWhileGone");
-        QTest::newRow("replaced between two ticks") << false;
-        QTest::newRow("gone for a tick, then made again") << true;
+        QTest::addColumn<bool>("eventsLost"); // the notification queue overflows before the folder is moved
+        QTest::newRow("replaced between two ticks") << false << false;
+        QTest::newRow("gone for a tick, then made again") << true << false;
+        QTest::newRow("replaced after the notification queue overflowed") << false << true;
     }
 
     void replacedClassFolderReachesTheNextTick()
     {
         QFETCH(bool, tickWhileGone);
+        QFETCH(bool, eventsLost);
         SysfsTree tree("thinkpad");
         QVERIFY(tree.isValid());
         SysfsRegistry registry(tree.root());
@@ -557,6 +561,21 @@ private slots:
         QCOMPARE(serials().size(), 4);
 
         const QString folder = tree.root() + QStringLiteral("/class/power_supply");
+        if (eventsLost) {
+            // More new files in a watched supply folder than the kernel queues events for: the folder's move
+            // that follows is not told.
+            QFile limit(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+            QVERIFY(limit.open(QIODevice::ReadOnly));
+            const int queued = limit.readAll().trimmed().toInt();
+            QVERIFY(queued > 0);
+            if (queued > 1 << 17)
+                QSKIP("the kernel queues too many events here to overflow the queue in a test");
+            const QString watched = QFileInfo(tree.supplyPath(QStringLiteral("BAT0"))).canonicalFilePath();
+            for (int i = 0; i <= queued; ++i) {
+                QFile flood(watched + QStringLiteral("/flood-") + QString::number(i));
+                QVERIFY(flood.open(QIODevice::WriteOnly));
+            }
+        }
         QVERIFY(QFile::rename(folder, folder + QStringLiteral(".old")));
         if (tickWhileGone)
             QCOMPARE(serials(), QStringList());
