@@ -27,14 +27,17 @@ namespace {
     }
 
     // One entry added or removed on the list the file holds when it is written, so an entry another
-    // program stored meanwhile stays.
+    // program stored meanwhile stays. A stored value that is no list of texts reads as the empty list
+    // and is overwritten: kept, it would hide the whole list, the entry just added too.
     void edit(const QString &key, const QString &identifier, bool add, std::optional<QStringList> &memory)
     {
         auto &defaults = platform::UserDefaults::standard();
         defaults.update(key, [identifier, add](const std::optional<platform::Value> &stored) {
             platform::Value::Array array;
-            if (const auto *list = stored ? stored->toArray() : nullptr)
-                array = *list;
+            if (const auto *list = stored ? stored->toArray() : nullptr) {
+                if (std::all_of(list->begin(), list->end(), [](const auto &e) { return e.toString().has_value(); }))
+                    array = *list;
+            }
             const platform::Value entry(identifier);
             if (!add)
                 std::erase(array, entry);

@@ -53,6 +53,38 @@ private slots:
         QVERIFY(!LowEnergyPersistency::isMonitored("E"));
     }
 
+    // A hand-edited or foreign file: whatever is stored is no list of identifiers unless every entry is a
+    // text, and the next addition stores the identifier alone, which the in-memory list then holds.
+    void additionOverwritesWhatIsNoListOfTexts_data()
+    {
+        QTest::addColumn<bool>("monitored");
+        QTest::addColumn<Value>("stored");
+
+        QTest::newRow("number beside texts") << false << Value(Value::Array { Value("A"), Value(5), Value("B") });
+        QTest::newRow("only numbers") << false << Value(Value::Array { Value(1), Value(2) });
+        QTest::newRow("list inside the list") << false << Value(Value::Array { Value("A"), Value(Value::Array {}) });
+        QTest::newRow("dictionary") << false << Value(Value::Dictionary { { QStringLiteral("A"), Value("B") } });
+        QTest::newRow("monitored: number beside a text")
+            << true << Value(Value::Array { Value("A"), Value(2.5) });
+    }
+    void additionOverwritesWhatIsNoListOfTexts()
+    {
+        QFETCH(bool, monitored);
+        QFETCH(Value, stored);
+
+        const QString &key
+            = monitored ? LowEnergyPersistency::monitoredDevicesKey : LowEnergyPersistency::noBatteryServiceDevicesKey;
+        UserDefaults::standard().set(key, stored);
+        const QString added = QString::fromLatin1(QTest::currentDataTag());
+        if (monitored)
+            LowEnergyPersistency::addMonitoredDevice(added);
+        else
+            LowEnergyPersistency::addNoBatteryServiceDevice(added);
+        QCOMPARE(UserDefaults::standard().value(key), std::optional<Value>(Value(Value::Array { Value(added) })));
+        QCOMPARE(monitored ? LowEnergyPersistency::monitoredDevices() : LowEnergyPersistency::noBatteryServiceDevices(),
+            QStringList { added });
+    }
+
 private:
     std::unique_ptr<platform::ScopedUserDefaultsDirectory> m_directory;
 };
