@@ -12,8 +12,10 @@
 #include <olvane/autostartcontrollerfactory.h>
 #include <olvane/distributednotifications.h>
 #include <olvane/menubaritemcontroller.h>
+#include <platform/core/bluetoothaddress.h>
 #include <platform/core/bundle.h>
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -87,8 +89,7 @@ DeviceList Controller::mergedDevices(bool helperRunning)
             lowEnergy.push_back(device);
     }
 
-    DeviceList merged = classic;
-    merged.insert(merged.end(), lowEnergy.begin(), lowEnergy.end());
+    DeviceList merged = oneRecordPerAccessory(classic, m_lowEnergyFinder->devices());
     if (!helperRunning)
         return merged;
 
@@ -113,6 +114,48 @@ DeviceList Controller::mergedDevices(bool helperRunning)
     }
     for (const auto &device : doubles) {
         if (!serials.contains(device->serial().toLower()))
+            merged.push_back(device);
+    }
+    return merged;
+}
+
+DeviceList Controller::oneRecordPerAccessory(
+    const DeviceList &registry, const std::vector<std::shared_ptr<fennic::LowEnergyDevice>> &lowEnergy)
+{
+    // The kernel reads a Bluetooth accessory's battery on its input link and BlueZ may read it too: the
+    // registry's record is named after the device's address, BlueZ's after the identifier of that
+    // address. Which of the two speaks for the device is decided on every refresh from what both hold
+    // now, never remembered: the kernel's while it has a level (it also tells whether the device charges,
+    // and its kind), else BlueZ's when that one has one. BlueZ's record is kept meanwhile, so it takes
+    // over at once when the kernel's goes.
+    QHash<QString, const fennic::LowEnergyDevice *> bySerial;
+    for (const auto &device : lowEnergy) {
+        const auto *&slot = bySerial[device->serial().toUpper()];
+        if (!slot || (!slot->isConnected() && device->isConnected()))
+            slot = device.get();
+    }
+    QSet<const fennic::LowEnergyDevice *> spokenFor;
+    DeviceList merged;
+    merged.reserve(registry.size() + lowEnergy.size());
+    for (const auto &device : registry) {
+        const auto *twin = !bySerial.isEmpty() && platform::BluetoothAddress::isAddress(device->serial())
+            ? bySerial.value(platform::BluetoothAddress::identifierText(device->serial()))
+            : nullptr;
+        if (twin) {
+            if (!device->batteryLevel() && twin->isConnected() && twin->batteryLevel())
+                continue;
+            spokenFor.insert(twin);
+            // BlueZ's name is the one the user sees in the desktop's Bluetooth settings, and may have given
+            // the device; the kernel's model name only stands in where BlueZ has none. The registry's
+            // records are made anew on each refresh, so the name is the current one.
+            const auto name = twin->peripheral() ? twin->peripheral()->name() : std::nullopt;
+            if (name && !name->isEmpty())
+                device->setName(*name);
+        }
+        merged.push_back(device);
+    }
+    for (const auto &device : lowEnergy) {
+        if (device->isConnected() && !spokenFor.contains(device.get()))
             merged.push_back(device);
     }
     return merged;

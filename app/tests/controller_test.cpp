@@ -14,6 +14,7 @@
 #include <fennic/singlebatterydevice.h>
 #include <olvane/iautostartcontroller.h>
 #include <olvane/menubaritemcontroller.h>
+#include <platform/core/bluetoothaddress.h>
 #include <platform/core/bundle.h>
 #include <platform/core/clock.h>
 #include <platform/core/userdefaults.h>
@@ -333,6 +334,89 @@ private slots:
 
         QCOMPARE(serials(rig.model->last), merged);
         QCOMPARE(rig.batteryRequests(), running ? 1 : 0);
+    }
+
+    // A Bluetooth mouse whose battery the kernel reads (the registry's record, named after its address)
+    // and BlueZ reads too (a Low Energy record named after the identifier of that address).
+    void oneRecordPerAccessory_data()
+    {
+        QTest::addColumn<QString>("classicSerial");
+        QTest::addColumn<int>("classicLevel"); // 255: none
+        QTest::addColumn<QVariant>("bluezName"); // null: BlueZ has none
+        QTest::addColumn<int>("bluezLevel"); // 255: none
+        QTest::addColumn<bool>("bluezConnected");
+        QTest::addColumn<QString>("shown"); // "kernel", "bluez" or "both"
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("level"); // of the one shown; 255: none
+
+        const QString address = QStringLiteral("3c:a6:f6:41:7e:02");
+        const QVariant alias(QStringLiteral("Ana's Mouse"));
+        QTest::newRow("the kernel's level, BlueZ's name")
+            << address << 64 << alias << 70 << true << "kernel"
+            << "Ana's Mouse" << 64;
+        QTest::newRow("address in upper case") << address.toUpper() << 64 << alias << 70 << true << "kernel"
+                                               << "Ana's Mouse" << 64;
+        QTest::newRow("no name from BlueZ: the kernel's")
+            << address << 64 << QVariant() << 70 << true << "kernel"
+            << "Magic Mouse" << 64;
+        QTest::newRow("kernel without a level: BlueZ's")
+            << address << 255 << alias << 70 << true << "bluez"
+            << "Ana's Mouse" << 70;
+        QTest::newRow("neither has a level: the kernel's")
+            << address << 255 << alias << 255 << true << "kernel"
+            << "Ana's Mouse" << 255;
+        QTest::newRow("BlueZ's not connected yet: the kernel's, with BlueZ's name")
+            << address << 64 << alias << 70 << false << "kernel"
+            << "Ana's Mouse" << 64;
+        QTest::newRow("kernel without a level, BlueZ's not connected yet: the kernel's")
+            << address << 255 << alias << 70 << false << "kernel"
+            << "Ana's Mouse" << 255;
+        QTest::newRow("another address: two devices") << QStringLiteral("3c:a6:f6:41:7e:03") << 64 << alias << 70
+                                                      << true << "both"
+                                                      << "Magic Mouse" << 64;
+    }
+    void oneRecordPerAccessory()
+    {
+        QFETCH(QString, classicSerial);
+        QFETCH(int, classicLevel);
+        QFETCH(QVariant, bluezName);
+        QFETCH(int, bluezLevel);
+        QFETCH(bool, bluezConnected);
+        QFETCH(QString, shown);
+        QFETCH(QString, name);
+        QFETCH(int, level);
+
+        Rig rig;
+        rig.refresh(); // connects "Buds"
+        const QUuid mouse = platform::BluetoothAddress::identifier(QStringLiteral("3C:A6:F6:41:7E:02"));
+        rig.central.setHoldConnections(!bluezConnected);
+        rig.central.addPeripheral({ mouse,
+            bluezName.isValid() ? std::optional<QString>(bluezName.toString()) : std::nullopt,
+            { { gatt("180F"), { { gatt("2A19"), QByteArray(1, char(bluezLevel)) } } } }, true });
+        // The registry's records are made anew on each refresh, as the registry finder makes them.
+        rig.bluetooth->next = {};
+        const auto makeClassic = [&] {
+            auto record = std::make_shared<fennic::SingleBatteryDevice>(
+                fennic::DeviceType::mouse, QStringLiteral("Magic Mouse"), platform::Value(classicLevel));
+            record->setSerial(classicSerial);
+            return record;
+        };
+        rig.bluetooth->next = { makeClassic() };
+        rig.refresh();
+        rig.bluetooth->next = { makeClassic() };
+        rig.refresh();
+
+        const QString le = QStringLiteral("le:") + platform::BluetoothAddress::identifierText(classicSerial);
+        const QString buds = QStringLiteral("le:") + kLowEnergySerial;
+        const QStringList expected = shown == QLatin1String("kernel") ? QStringList { classicSerial, buds }
+            : shown == QLatin1String("bluez")                         ? QStringList { buds, le }
+            : QStringList { classicSerial, buds, QStringLiteral("le:")
+                    + platform::BluetoothAddress::identifierText(QStringLiteral("3C:A6:F6:41:7E:02")) };
+        QCOMPARE(serials(rig.model->last), expected);
+        const auto &one = shown == QLatin1String("bluez") ? rig.model->last.back() : rig.model->last.front();
+        QCOMPARE(one->name(), name);
+        QCOMPARE(one->batteryLevel(),
+            level == 255 ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(level)));
     }
 
     void missingHelperListsCountAsEmpty()

@@ -10,7 +10,10 @@
 #include <platform/registry/sysfsregistry.h>
 #include <platform/ui/statusitem.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTest>
 
 using namespace apptest;
@@ -70,6 +73,128 @@ QString serialOf(const QString &address)
 {
     return platform::BluezCentral::identifierForAddress(address).toString(QUuid::WithoutBraces).toUpper();
 }
+
+// The desktop's Magic Mouse as its two sources show it while the program runs: the kernel's battery of
+// its HID device (BlueZ makes the HID device anew, numbered anew, each time the mouse connects) and
+// BlueZ's device, renamed by its user. Both start absent.
+struct MouseSources {
+    static inline const QString kAddress = QStringLiteral("3C:A6:F6:41:7E:02");
+    static inline const QString kMovedAddress = QStringLiteral("3C:A6:F6:41:7E:03");
+    static inline const QString kSupply = QStringLiteral("hid-3c:a6:f6:41:7e:02-battery");
+    static inline const QString kUhid = QStringLiteral("devices/virtual/misc/uhid/");
+
+    MouseSources(SysfsTree &t, Bluez &b)
+        : tree(t)
+        , bluez(b)
+    {
+    }
+
+    SysfsTree &tree;
+    Bluez &bluez;
+    int instance = 0x9;
+    bool kernel = true;
+    bool bluezConnected = false;
+    QString device;
+
+    QString hid() const
+    {
+        return QStringLiteral("0005:004C:0269.") + QString::number(instance, 16).toUpper().rightJustified(4, u'0');
+    }
+    QString at(const QString &relative) const { return tree.root() + QLatin1Char('/') + relative; }
+
+    bool removeKernel()
+    {
+        kernel = false;
+        return QFile::remove(at(QStringLiteral("class/power_supply/") + kSupply))
+            && QFile::remove(at(QStringLiteral("bus/hid/devices/") + hid())) && QDir(at(kUhid + hid())).removeRecursively();
+    }
+    // The mouse's HID device as the fixture has it, under the next instance number.
+    bool addKernel()
+    {
+        kernel = true;
+        ++instance;
+        const QString supply = kUhid + hid() + QStringLiteral("/power_supply/") + kSupply;
+        return QProcess::execute(QStringLiteral("cp"),
+                   { QStringLiteral("-a"),
+                       SysfsTree::fixture(QStringLiteral("desktop")) + QLatin1Char('/') + kUhid
+                           + QStringLiteral("0005:004C:0269.0009"),
+                       at(kUhid + hid()) })
+            == 0
+            && QFile::remove(at(supply + QStringLiteral("/device")))
+            && QFile::link(QStringLiteral("../../../") + hid(), at(supply + QStringLiteral("/device")))
+            && QFile::link(QStringLiteral("../../") + supply, at(QStringLiteral("class/power_supply/") + kSupply))
+            && QFile::link(QStringLiteral("../../../") + kUhid + hid(), at(QStringLiteral("bus/hid/devices/") + hid()));
+    }
+    bool connectBluez()
+    {
+        bluezConnected = true;
+        if (!device.isEmpty()) {
+            bluez.mock.connectDevice(kAddress);
+            return bluez.mock.error().isEmpty();
+        }
+        device = QStringLiteral("/org/bluez/hci0/dev_3C_A6_F6_41_7E_02");
+        return bluez.addDevice(kAddress, QStringLiteral("Magic Mouse"),
+            { { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("1124"), BluezMock::uuid("180F") } },
+                { QStringLiteral("Alias"), QStringLiteral("Ana's Mouse") } },
+            uchar(70));
+    }
+    bool disconnectBluez()
+    {
+        bluezConnected = false;
+        bluez.mock.disconnectDevice(kAddress);
+        return bluez.mock.error().isEmpty();
+    }
+    // BlueZ learns the device's own address (a private one resolved): the same object, another address.
+    bool moveBluez()
+    {
+        bluez.mock.update(device, QStringLiteral("org.bluez.Device1"), { { QStringLiteral("Address"), kMovedAddress } });
+        return bluez.mock.error().isEmpty();
+    }
+    bool apply(const QString &step)
+    {
+        if (step == QLatin1String("kernel+"))
+            return addKernel();
+        if (step == QLatin1String("kernel-"))
+            return removeKernel();
+        if (step == QLatin1String("bluez+"))
+            return connectBluez();
+        if (step == QLatin1String("bluez-"))
+            return disconnectBluez();
+        return step == QLatin1String("address") && moveBluez();
+    }
+
+    // The mouse's entries in the data model, each as "source name level".
+    static QStringList entries(const AppRig &rig)
+    {
+        QStringList found;
+        for (const auto &[serial, device] : rig.controller().model().devices()) {
+            QString source;
+            if (serial.compare(kAddress, Qt::CaseInsensitive) == 0)
+                source = QStringLiteral("kernel");
+            else if (serial == serialOf(kAddress))
+                source = QStringLiteral("bluez");
+            else if (serial == serialOf(kMovedAddress))
+                source = QStringLiteral("moved");
+            else
+                continue;
+            const auto level = device->batteryLevel();
+            found << source + QLatin1Char(' ') + device->name() + QLatin1Char(' ')
+                    + (level ? QString::number(*level) : QStringLiteral("-"));
+        }
+        return found;
+    }
+    // What should be shown now that the sources are as they are.
+    QStringList expected(const QString &step) const
+    {
+        if (step == QLatin1String("address"))
+            return { QStringLiteral("moved Ana's Mouse 70") };
+        if (kernel)
+            return { QStringLiteral("kernel %1 64").arg(bluezConnected ? QStringLiteral("Ana's Mouse") : QStringLiteral("Magic Mouse")) };
+        if (bluezConnected)
+            return { QStringLiteral("bluez Ana's Mouse 70") };
+        return {};
+    }
+};
 
 // Whether a picture shows anything at all.
 bool blank(const QImage &picture)
@@ -226,6 +351,60 @@ private slots:
         QVERIFY(!rig.controller().model().devices().at(serial)->batteryLevel());
         QVERIFY(openedMenu(rig).contains(QStringLiteral("K380 - green")));
         QVERIFY(!blank(itemOf(rig, serial)->item()->picture()));
+        rig.delegate->applicationWillTerminate();
+    }
+
+    // A mouse whose battery the kernel and BlueZ both read is one entry at every refresh, whichever source
+    // comes or goes first: the kernel's while it reads a level, with BlueZ's name for the device while
+    // BlueZ holds it, and BlueZ's when the kernel's battery goes.
+    void oneEntryInEveryOrder_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("BlueZ first, then the kernel (a reconnect)") << QStringList { "bluez+", "kernel+" };
+        QTest::newRow("the kernel first, then BlueZ") << QStringList { "kernel+", "bluez+" };
+        QTest::newRow("the kernel leaves while BlueZ stays") << QStringList { "bluez+", "kernel+", "kernel-" };
+        QTest::newRow("BlueZ leaves while the kernel stays") << QStringList { "bluez+", "kernel+", "bluez-" };
+        QTest::newRow("BlueZ's address changes") << QStringList { "bluez+", "address" };
+        QTest::newRow("reconnect with a new HID instance number")
+            << QStringList { "kernel+", "bluez+", "kernel-", "bluez-", "bluez+", "kernel+" };
+    }
+    void oneEntryInEveryOrder()
+    {
+        QFETCH(QStringList, steps);
+
+        SysfsTree tree(QStringLiteral("desktop"));
+        QVERIFY(tree.isValid());
+        Bluez bluez;
+        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
+        MouseSources mouse(tree, bluez);
+        QVERIFY(mouse.removeKernel());
+        Machine machine(tree.root());
+        AppRig rig({}, bluez.central.get(), &machine.readers);
+        rig.delegate->applicationDidFinishLaunching();
+        const auto tick = [&] {
+            QTest::qWait(20); // BlueZ's answers to the last tick
+            rig.tick();
+            return MouseSources::entries(rig);
+        };
+
+        QStringList before;
+        for (const QString &step : steps) {
+            QVERIFY2(mouse.apply(step), qPrintable(step));
+            const QStringList after = mouse.expected(step);
+            // A device shown before and after the step stays one entry throughout; one whose address
+            // changes is a new peripheral, made and connected on the next ticks.
+            const bool stays = !before.isEmpty() && !after.isEmpty() && step != QLatin1String("address");
+            QStringList shown;
+            for (int ticks = 0; ticks < 20 && shown != after; ++ticks) {
+                shown = tick();
+                QVERIFY2(shown.size() <= 1, qPrintable(step + QStringLiteral(": ") + shown.join(QStringLiteral(", "))));
+                QVERIFY2(!stays || shown.size() == 1, qPrintable(step + QStringLiteral(": shown nowhere")));
+            }
+            QCOMPARE(shown, after);
+            for (int ticks = 0; ticks < 3; ++ticks)
+                QCOMPARE(tick(), after);
+            before = after;
+        }
         rig.delegate->applicationWillTerminate();
     }
 

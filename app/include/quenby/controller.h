@@ -20,7 +20,8 @@ namespace quenby {
 /// data model, and polls the sources on each refresh (every 2.0 seconds, and after a wake).
 ///
 /// A refresh reads the registry finder, the connected Low Energy devices and, while the helper
-/// application runs, the batteries it stored last (asking it for fresh ones for next time); helper
+/// application runs, the batteries it stored last (asking it for fresh ones for next time); a
+/// Bluetooth accessory both the registry and the Low Energy finder hold is listed once, and helper
 /// devices that duplicate one the computer sees itself are dropped. The merged list goes to the data
 /// model, the computer's battery gives one power sample, and the observers are told. Main thread only.
 class Controller final : public IController {
@@ -80,6 +81,10 @@ private:
     /// The devices one refresh hands to the data model: the registry's, then the connected Low Energy
     /// ones, then the helper's that are not already among them.
     DeviceList mergedDevices(bool helperRunning);
+    /// The registry's records and the connected Low Energy ones, a device both hold once: the registry's
+    /// record with BlueZ's name while it has a level, else the Low Energy one when that has a level.
+    static DeviceList oneRecordPerAccessory(
+        const DeviceList &registry, const std::vector<std::shared_ptr<fennic::LowEnergyDevice>> &lowEnergy);
 
     std::unique_ptr<fennic::IBluetoothFinder> m_bluetoothFinder;
     std::unique_ptr<ammerl::IInternalFinder> m_internalFinder;

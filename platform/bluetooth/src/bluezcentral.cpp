@@ -1,7 +1,7 @@
 #include "platform/bluetooth/bluezcentral.h"
 
 #include "bluezperipheral_p.h"
-#include "platform/registry/sysfsregistry.h"
+#include "platform/core/bluetoothaddress.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -21,9 +21,6 @@ namespace {
     const char *const kDevice = "org.bluez.Device1";
     const char *const kGattCharacteristic = "org.bluez.GattCharacteristic1";
     const char *const kBattery = "org.bluez.Battery1";
-
-    // Names BlueZ's identifiers, so that one address always gives the same peripheral identifier.
-    const QUuid kAddressNamespace(QStringLiteral("7b810e80-9efb-4c60-8ff4-5f79392fa84f"));
 
     // a{sa{sv}}: the interfaces of one object with their properties.
     BluezCentral::Interfaces readInterfaces(const QDBusArgument &argument)
@@ -66,12 +63,6 @@ namespace {
 BluezCentral::BluezCentral(QDBusConnection bus, QObject *parent)
     : Central(parent)
     , m_bus(std::move(bus))
-    , m_batteryReportedElsewhere([](const QString &address) {
-        // The kernel reads the battery of a Bluetooth mouse or keyboard on its input link, and BlueZ may
-        // read it too: the machine's registry lists such a device, and it is one device.
-        auto *sysfs = dynamic_cast<SysfsRegistry *>(&Registry::current());
-        return sysfs && sysfs->reportsBatteryOf(address);
-    })
 {
     if (!m_bus.isConnected()) {
         // No bus (no system bus on this machine): no BlueZ can be reached, ever.
@@ -102,15 +93,7 @@ BluezCentral::~BluezCentral()
     }
 }
 
-void BluezCentral::setBatteryReportedElsewhere(std::function<bool(const QString &address)> reported)
-{
-    m_batteryReportedElsewhere = std::move(reported);
-}
-
-QUuid BluezCentral::identifierForAddress(const QString &address)
-{
-    return QUuid::createUuidV5(kAddressNamespace, address.toUpper());
-}
+QUuid BluezCentral::identifierForAddress(const QString &address) { return BluetoothAddress::identifier(address); }
 
 void BluezCentral::post(std::function<void()> event)
 {
@@ -126,10 +109,13 @@ const QVariantMap *BluezCentral::interface(const QString &path, const char *name
     return found == object->second.constEnd() ? nullptr : &*found;
 }
 
-bool BluezCentral::isSystemConnected(const QString &devicePath) const
+bool BluezCentral::isSystemConnected(const BluezPeripheral &peripheral) const
 {
-    const QVariantMap *device = interface(devicePath, kDevice);
-    return device && device->value(QStringLiteral("Connected")).toBool();
+    // The object must still be this device: BlueZ may give it another address (a private address
+    // resolved to the device's own), and then it is another peripheral's.
+    const QVariantMap *device = interface(peripheral.devicePath(), kDevice);
+    return device && device->value(QStringLiteral("Connected")).toBool()
+        && identifierForAddress(device->value(QStringLiteral("Address")).toString()) == peripheral.identifier();
 }
 
 BluezPeripheral *BluezCentral::ours(const std::shared_ptr<Peripheral> &peripheral) const
@@ -211,7 +197,7 @@ void BluezCentral::reconcile()
             p->setState(Peripheral::State::disconnected);
     } else {
         for (const auto &p : std::as_const(m_peripherals)) {
-            if (p->state() == Peripheral::State::disconnected || isSystemConnected(p->devicePath()))
+            if (p->state() == Peripheral::State::disconnected || isSystemConnected(*p))
                 continue;
             const bool wasConnecting = p->state() == Peripheral::State::connecting && !p->ownsConnection;
             const bool wasConnected = p->state() == Peripheral::State::connected;
@@ -254,7 +240,7 @@ std::vector<std::shared_ptr<Peripheral>> BluezCentral::retrieveConnectedPeripher
         const bool offers = std::any_of(uuids.begin(), uuids.end(), [&](const QString &uuid) {
             return services.contains(BluetoothUuid::fromString(uuid));
         }) || (batteryAsked && interfaces.contains(QLatin1String(kBattery)));
-        if (!offers || (m_batteryReportedElsewhere && m_batteryReportedElsewhere(address.toUpper())))
+        if (!offers)
             continue;
         qualifying.insert(path);
         const QUuid identifier = identifierForAddress(address);
@@ -294,7 +280,7 @@ void BluezCentral::connectPeripheral(const std::shared_ptr<Peripheral> &peripher
     }
     p->setState(Peripheral::State::connecting);
 
-    if (isSystemConnected(p->devicePath())) {
+    if (isSystemConnected(*p)) {
         // The system holds the link already: it becomes this program's as well.
         post([this, shared] {
             if (shared->state() != Peripheral::State::connecting || m_state != State::poweredOn)

@@ -1,5 +1,6 @@
 #include "bluezmock.h"
 #include "platform/bluetooth/bluezcentral.h"
+#include "platform/core/bluetoothaddress.h"
 #include "platform/registry/sysfsregistry.h"
 
 #include <QSignalSpy>
@@ -131,6 +132,11 @@ private slots:
         QCOMPARE(id.version(), QUuid::Sha1);
         QCOMPARE(BluezCentral::identifierForAddress(kAddress.toLower()), id);
         QVERIFY(BluezCentral::identifierForAddress(QStringLiteral("DC:2C:26:0A:1B:40")) != id);
+        // The registry names the device's HID side alike.
+        QCOMPARE(platform::BluetoothAddress::identifierText(kAddress.toLower()), id.toString(QUuid::WithoutBraces).toUpper());
+        QVERIFY(platform::BluetoothAddress::isAddress(kAddress.toLower()));
+        for (const char *text : { "DC:2C:26:0A:1B", "DC-2C-26-0A-1B-3F", "DC:2C:26:0A:1B:3G", "DC:2C:26:0A:1B:3F:" })
+            QVERIFY2(!platform::BluetoothAddress::isAddress(QString::fromLatin1(text)), text);
     }
 
     void radioFollowsTheAdapter()
@@ -222,9 +228,9 @@ private slots:
         QVERIFY(rig.central->retrieveConnectedPeripherals({ gatt("180A") }).empty());
     }
 
-    // A Bluetooth mouse whose battery the kernel reads (on its input link) and BlueZ reads too is the
-    // registry's accessory: the central leaves it out, so it is listed once.
-    void deviceTheRegistryListsIsLeftOut()
+    // A Bluetooth mouse whose battery the kernel reads (on its input link) and BlueZ reads too is listed
+    // like any other: which reading speaks for it is decided where both are seen, not here.
+    void deviceTheRegistryListsIsListedToo()
     {
         platform::SysfsRegistry registry(
             QStringLiteral(QUENBY_SOURCE_DIR "/platform/registry/tests/data/sysfs/desktop"));
@@ -235,13 +241,31 @@ private slots:
         rig.deviceWithLevel(QStringLiteral("3C:A6:F6:41:7E:02"), QStringLiteral("Magic Mouse"),
             { BluezMock::uuid("1812"), BluezMock::uuid("180F") }, 70);
         rig.connectedDevice(kAddress, QStringLiteral("Pebble Mouse"), { BluezMock::uuid("180F") });
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).size() == 2; }, kBound));
+    }
 
+    // BlueZ gives the object another address (a private address resolved to the device's own): the
+    // peripheral of the old address is no longer connected, the new address is another peripheral.
+    void addressChangeEndsTheLink()
+    {
+        Rig rig;
+        QVERIFY2(rig.start(), qPrintable(rig.mock.error()));
+        const QString path = rig.deviceWithLevel(kAddress, QStringLiteral("Mouse"), { BluezMock::uuid("180F") }, 60);
         const auto p = rig.retrieveOne();
-        QVERIFY(p);
-        QCOMPARE(p->identifier(), BluezCentral::identifierForAddress(kAddress));
-        // Without the registry's word it is listed like any other.
-        rig.central->setBatteryReportedElsewhere({});
-        QCOMPARE(rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).size(), std::size_t(2));
+        QVERIFY(p && rig.connect(p));
+
+        QSignalSpy disconnected(rig.central.get(), &Central::peripheralDisconnected);
+        const QString moved = QStringLiteral("DC:2C:26:0A:1B:40");
+        rig.mock.update(path, QStringLiteral("org.bluez.Device1"), { { QStringLiteral("Address"), moved } });
+        QVERIFY(disconnected.wait(kBound));
+        QCOMPARE(disconnected.front().at(0).value<std::shared_ptr<Peripheral>>(), p);
+        QCOMPARE(p->state(), Peripheral::State::disconnected);
+        const auto listed = rig.central->retrieveConnectedPeripherals(kBatteryOrInformation);
+        QCOMPARE(listed.size(), std::size_t(1));
+        QCOMPARE(listed.front()->identifier(), BluezCentral::identifierForAddress(moved));
+        QVERIFY(rig.connect(listed.front()));
+        QCOMPARE(disconnected.size(), 1);
     }
 
     void readsGattCharacteristics()

@@ -1,5 +1,5 @@
 #include "hiddevice_p.h"
-#include "platform/bluetooth/bluezcentral.h"
+#include "platform/core/bluetoothaddress.h"
 #include "sysfsattributes_p.h"
 
 #include <QDir>
@@ -27,23 +27,11 @@ namespace {
     // The USB interface class of audio functions.
     constexpr int kUsbClassAudio = 0x01;
 
-    // Checked by hand: each regular expression would be compiled on its first use, at the start.
-    bool isHexDigit(QChar c, bool lowerCaseToo)
+    // Checked by hand: a regular expression would be compiled on its first use, at the start.
+    bool isUpperHexDigit(QChar c)
     {
         const char16_t u = c.unicode();
-        return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (lowerCaseToo && u >= 'a' && u <= 'f');
-    }
-
-    // Six pairs of hexadecimal digits, either case, joined by colons.
-    bool isBluetoothAddress(const QString &text)
-    {
-        if (text.size() != 17)
-            return false;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (i % 3 == 2 ? text.at(i) != QLatin1Char(':') : !isHexDigit(text.at(i), true))
-                return false;
-        }
-        return true;
+        return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F');
     }
 
     QHash<QString, QString> ueventFields(const QByteArray &bytes)
@@ -66,7 +54,7 @@ bool HidDevice::isHidDeviceName(const QString &name)
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);
         const bool separator = i == 4 || i == 9 || i == 14;
-        if (separator ? c != QLatin1Char(i == 14 ? '.' : ':') : !isHexDigit(c, false))
+        if (separator ? c != QLatin1Char(i == 14 ? '.' : ':') : !isUpperHexDigit(c))
             return false;
     }
     return true;
@@ -121,7 +109,7 @@ QString HidDevice::transport() const
 
 std::optional<QString> HidDevice::bluetoothAddress() const
 {
-    if (m_bus != kBusBluetooth || !isBluetoothAddress(m_uniq))
+    if (m_bus != kBusBluetooth || !BluetoothAddress::isAddress(m_uniq))
         return std::nullopt;
     return m_uniq.toUpper();
 }
@@ -353,8 +341,7 @@ Value::Dictionary HidDevice::properties(const BluetoothIcon &icon) const
     if (address) {
         // The same identifier the Bluetooth central gives this device, so a Low Energy peripheral
         // finds its HID side by it.
-        p[QStringLiteral("PhysicalDeviceUniqueID")]
-            = Value(BluezCentral::identifierForAddress(*address).toString(QUuid::WithoutBraces).toUpper());
+        p[QStringLiteral("PhysicalDeviceUniqueID")] = Value(BluetoothAddress::identifierText(*address));
     }
     return p;
 }

@@ -3,7 +3,6 @@
 #include "platform/core/value.h"
 
 #include <QString>
-#include <QUuid>
 
 #include <functional>
 #include <optional>

@@ -710,31 +710,4 @@ std::optional<std::vector<RegistryEntry>> SysfsRegistry::matchingServices(const 
     return out;
 }
 
-bool SysfsRegistry::reportsBatteryOf(const QString &address)
-{
-    // As the accessory finder lists it: a battery with a level, of a HID device it can name.
-    static const QStringList required { QStringLiteral("DeviceAddress"),
-        QString::fromLatin1(powersupply::kBatteryPercent), QString::fromLatin1(powersupply::kTransport),
-        QStringLiteral("VendorID"), QStringLiteral("ProductID") };
-    // A copy: without a pass, each accessory looked at lists the supplies anew.
-    const auto batteries = m_state->listing().deviceBatteries;
-    for (const auto &supply : batteries) {
-        const auto known = m_state->accessory(supply.path);
-        if (!known || !known->hid)
-            continue;
-        const auto device = known->now.find(QStringLiteral("DeviceAddress"));
-        const bool same = known->hid->uniq().compare(address, Qt::CaseInsensitive) == 0
-            || (device != known->now.end()
-                && device->second.toString().value_or(QString()).compare(address, Qt::CaseInsensitive) == 0);
-        if (!same)
-            continue;
-        const auto *properties = m_state->accessoryProperties(known);
-        if (properties && std::all_of(required.begin(), required.end(), [&](const QString &key) {
-                return properties->count(key) > 0;
-            }))
-            return true;
-    }
-    return false;
-}
-
 } // namespace platform

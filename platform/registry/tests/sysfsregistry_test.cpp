@@ -1,7 +1,7 @@
 #include "../../core/tests/testsupport.h"
 #include "../src/hiddevice_p.h"
 #include "../src/powersupply_p.h"
-#include "platform/bluetooth/bluezcentral.h"
+#include "platform/core/bluetoothaddress.h"
 #include "platform/registry/sysfspowersources.h"
 #include "platform/registry/sysfsregistry.h"
 #include "sysfstree.h"
@@ -350,10 +350,8 @@ private slots:
         for (const RegistryEntry &d : *devices)
             byName[d.name()] = *d.properties();
 
-        // A Bluetooth device is found by the identifier the central gives the same address.
-        const QString mouseId = platform::BluezCentral::identifierForAddress("DC:2C:26:0A:1B:3F")
-                                    .toString(QUuid::WithoutBraces)
-                                    .toUpper();
+        // A Bluetooth device is found by the identifier its address gives (the central's for the same address).
+        const QString mouseId = platform::BluetoothAddress::identifierText("DC:2C:26:0A:1B:3F");
         compareKeys(byName["Magic Mouse"],
             { { "PhysicalDeviceUniqueID", Value(mouseId) }, { "PrimaryUsagePage", 1 }, { "PrimaryUsage", 2 } });
         compareKeys(byName["Magic Keyboard"], { { "PrimaryUsage", 6 } });
@@ -741,44 +739,6 @@ private slots:
         const RegistryEntry hid = headset.parent().parent();
         QVERIFY(hid.conformsTo("IOHIDUserDevice"));
         QCOMPARE(hid.property("Accessory Category").value_or(Value()), category);
-    }
-
-    void reportsBatteryOf_data()
-    {
-        QTest::addColumn<QString>("change"); // "<path below the root>=<content>", or empty
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<bool>("reported");
-
-        QTest::newRow("battery named after the address") << ""
-                                                         << "3C:A6:F6:41:7E:02" << true;
-        QTest::newRow("letter case does not matter") << ""
-                                                     << "3c:a6:f6:41:7e:02" << true;
-        QTest::newRow("battery of a HID device with that uniq") << ""
-                                                                << "A4:AE:12:9C:40:D1" << true;
-        QTest::newRow("another address") << ""
-                                         << "3C:A6:F6:41:7E:03" << false;
-        QTest::newRow("no level: the accessory is not listed")
-            << "class/power_supply/" + kMagicMouse2 + "/capacity=<dir>"
-            << "3C:A6:F6:41:7E:02" << false;
-        QTest::newRow("impossible level") << "class/power_supply/" + kMagicMouse2 + "/capacity=255"
-                                          << "3C:A6:F6:41:7E:02" << false;
-        QTest::newRow("HID device unknown") << "class/power_supply/" + kController + "/device/uevent=<remove>"
-                                            << "A4:AE:12:9C:40:D1" << false;
-    }
-
-    void reportsBatteryOf()
-    {
-        QFETCH(QString, change);
-        QFETCH(QString, address);
-        QFETCH(bool, reported);
-
-        SysfsTree tree("desktop");
-        QVERIFY(tree.isValid());
-        if (!change.isEmpty())
-            QCOMPARE(tree.apply({ change }), QString());
-        SysfsRegistry registry(tree.root());
-        registry.setBluetoothIcons([](const QString &) { return std::nullopt; });
-        QCOMPARE(registry.reportsBatteryOf(address), reported);
     }
 
     void batteryOfDeviceWithoutUniq()

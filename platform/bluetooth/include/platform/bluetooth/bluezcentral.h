@@ -42,8 +42,8 @@ class BluezPeripheral;
 /// between. A changed value in the tree of a characteristic handed out is told at once, as a
 /// notification is (valueUpdated without a read). Connecting to a device the system
 /// holds connected only makes the connection this program's; cancelling it never disconnects what the
-/// system connected. A device whose battery the machine's registry reports itself (the kernel's
-/// battery of a Bluetooth HID device) is left out: it is listed there, once. Main thread only; every
+/// system connected. Every qualifying device is listed, also one whose battery the kernel reads too:
+/// which of the two readings speaks for it is decided where both are seen. Main thread only; every
 /// answer and event arrives later from the event loop.
 class BluezCentral final : public Central {
     Q_OBJECT
@@ -58,13 +58,8 @@ public:
     void connectPeripheral(const std::shared_ptr<Peripheral> &peripheral) override;
     void cancelPeripheralConnection(const std::shared_ptr<Peripheral> &peripheral) override;
 
-    /// Tells which devices are left out of the connected peripherals because another reader lists their
-    /// battery, by address (upper case). By default: those the current registry reports as accessories
-    /// when it is the machine's sysfs registry. An empty function leaves out nothing.
-    void setBatteryReportedElsewhere(std::function<bool(const QString &address)> reported);
-
-    /// The stable identifier of the device with this Bluetooth address: the name-based (version 5)
-    /// UUID of the address in upper case, so letter case does not matter.
+    /// The stable identifier of the device with this Bluetooth address (BluetoothAddress::identifier), the
+    /// one the machine's registry gives its HID device too.
     static QUuid identifierForAddress(const QString &address);
 
     // BlueZ's object tree as last seen: object path → interface → properties.
@@ -107,7 +102,7 @@ private:
     void post(std::function<void()> event);
     const QVariantMap *interface(const QString &path, const char *name) const;
     BluezPeripheral *ours(const std::shared_ptr<Peripheral> &peripheral) const;
-    bool isSystemConnected(const QString &devicePath) const;
+    bool isSystemConnected(const BluezPeripheral &peripheral) const;
 
     QDBusConnection m_bus;
     QDBusServiceWatcher *m_watcher = nullptr;
@@ -116,7 +111,6 @@ private:
     bool m_treeKnown = false;
     QHash<QUuid, std::shared_ptr<BluezPeripheral>> m_peripherals;
     std::vector<std::function<void(const QString &)>> m_fetchWaiters;
-    std::function<bool(const QString &address)> m_batteryReportedElsewhere;
 };
 
 } // namespace platform

@@ -45,10 +45,6 @@ public:
     /// device on each adapter of `root`/class/bluetooth, over the system bus.
     void setBluetoothIcons(std::function<std::optional<QString>(const QString &address)> icon);
 
-    /// Whether an accessory entry with a level stands for the Bluetooth device with this address (any
-    /// letter case): a device battery named after it or belonging to a HID device whose uniq it is.
-    bool reportsBatteryOf(const QString &address);
-
     struct State;
 
 private:
