@@ -6,6 +6,7 @@
 #include "quenby/internalviewcontroller.h"
 
 #include <platform/bluetooth/bluezcentral.h>
+#include <platform/desktop/memoryusernotificationcenter.h>
 #include <platform/registry/sysfspowersources.h>
 #include <platform/registry/sysfsregistry.h>
 #include <platform/ui/statusitem.h>
@@ -351,6 +352,39 @@ private slots:
         QVERIFY(!rig.controller().model().devices().at(serial)->batteryLevel());
         QVERIFY(openedMenu(rig).contains(QStringLiteral("K380 - green")));
         QVERIFY(!blank(itemOf(rig, serial)->item()->picture()));
+        rig.delegate->applicationWillTerminate();
+    }
+
+    // A touchpad behind a Logitech receiver whose battery tells only a level word is listed at the word's
+    // share, and "Low" at the threshold gives the low-battery notice.
+    void levelWordAlertsAtTheThreshold()
+    {
+        platform::MemoryUserNotificationCenter notifications;
+        notifications.setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+        notifications.setAlertStyle(platform::AlertStyle::Banner);
+        platform::ScopedUserNotificationCenter useNotifications(notifications);
+        SysfsTree tree(QStringLiteral("unifying"));
+        QVERIFY(tree.isValid());
+        Machine machine(tree.root());
+        AppRig rig(
+            [] {
+                quenby::Settings::setEnableNotifications(true);
+                quenby::Settings::setThreshold(10);
+            },
+            nullptr, &machine.readers);
+        rig.launch();
+        const QString serial = QStringLiteral("4d5a2022");
+        QCOMPARE(toolTips(rig)[serial], QStringLiteral("Logitech T650: 55%"));
+
+        QVERIFY(tree.change(tree.supplyPath(QStringLiteral("hidpp_battery_3"), QStringLiteral("capacity_level"))
+                                .mid(tree.root().size() + 1),
+            QStringLiteral("Low")));
+        rig.tick();
+        QCOMPARE(toolTips(rig)[serial], QStringLiteral("Logitech T650: 10%"));
+        const QStringList rows = openedMenu(rig);
+        QVERIFY2(rows.contains(QStringLiteral("Logitech T650 10 % green")), qPrintable(rows.join(u'|')));
+        QTRY_COMPARE(notifications.requests().size(), 1);
+        QCOMPARE(notifications.requests().front().content.body, QStringLiteral("Logitech T650 has 10 % battery left."));
         rig.delegate->applicationWillTerminate();
     }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <dirent.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
@@ -844,7 +845,24 @@ std::optional<qint64> capacity(const SysfsAttributes &a)
     return percent;
 }
 
-std::optional<Value> batteryPercent(const SysfsAttributes &a) { return value(capacity(a)); }
+std::optional<Value> batteryPercent(const SysfsAttributes &a)
+{
+    if (const auto percent = a.integer(QString::fromLatin1(kCapacityFile)))
+        return Value(*percent);
+    // As the desktop's battery service maps the words of batteries that tell no percentage (many devices
+    // behind a Logitech receiver).
+    const auto word = a.text(QString::fromLatin1(kCapacityLevelFile));
+    if (!word)
+        return std::nullopt;
+    static const std::pair<const char *, qint64> levels[] {
+        { "Full", 100 }, { "High", 70 }, { "Normal", 55 }, { "Low", 10 }, { "Critical", 5 }
+    };
+    for (const auto &[name, percent] : levels) {
+        if (*word == QLatin1String(name))
+            return Value(percent);
+    }
+    return std::nullopt;
+}
 
 std::optional<Value> transport(const SysfsAttributes &a, const std::optional<HidDevice> &hid)
 {

@@ -176,9 +176,16 @@ Value::Dictionary powerSourceDescription(
 /// The battery's `capacity` in percent: an integer from 0 to 100, anything else is no reading.
 std::optional<qint64> capacity(const SysfsAttributes &attributes);
 
-/// The key of an accessory's level, and its value from the battery's attributes.
+/// The key of an accessory's level, and its value from the battery's attributes: `capacity` as the
+/// number it is (the finder judges its range), else the percentage of a `capacity_level` word (Full 100,
+/// High 70, Normal 55, Low 10, Critical 5; Unknown and anything else none).
 inline constexpr const char *kBatteryPercent = "BatteryPercent";
 std::optional<Value> batteryPercent(const SysfsAttributes &attributes);
+/// The attribute an accessory's level is read from: `capacity`, or `capacity_level` for a battery that
+/// only tells a level word (`capacityMissing`). A supply keeps its attributes while it stays.
+inline constexpr const char *kCapacityFile = "capacity";
+inline constexpr const char *kCapacityLevelFile = "capacity_level";
+inline const char *levelFile(bool capacityMissing) { return capacityMissing ? kCapacityLevelFile : kCapacityFile; }
 /// The key of how an accessory is connected, and its value: "USB" while the kernel says the device
 /// charges or is charged (on its cable), else how it talks to the machine ("Bluetooth", or "Wireless"
 /// for a device on no cable). None without the HID device.

@@ -53,7 +53,6 @@ namespace {
         Kind::HidDevice };
 
     // The two files of an accessory's battery read on every tick: its level and whether it charges.
-    const QString kCapacityFile = QStringLiteral("capacity");
     const QString kStatusFile = QStringLiteral("status");
 
     // One entry: what it is and the sysfs directory it reads (the supply for the battery, its manager
@@ -97,7 +96,9 @@ struct SysfsRegistry::State {
         std::uint64_t interfaceId = 0;
         std::uint64_t deviceId = 0;
         std::shared_ptr<Device> device;
-        SysfsFile capacity;
+        // `capacity`, or `capacity_level` for a battery that tells only a level word.
+        SysfsFile level;
+        bool levelIsWord = false;
         SysfsFile status;
         // The pass it was last found to be the same supply in, and the one its properties were read in
         // (the finders ask for them key by key); the properties as read then, of which only the level
@@ -212,13 +213,21 @@ struct SysfsRegistry::State {
             // A new supply may belong to a new device under a path seen before.
             dropDevice(known->hid->path());
         }
-        known->capacity = SysfsFile(path + QStringLiteral("/capacity"));
-        known->status = SysfsFile(path + QStringLiteral("/status"));
-        SysfsAttributes attributes(path);
-        known->capacity.read();
+        known->level = SysfsFile(path + QLatin1Char('/') + QLatin1String(powersupply::kCapacityFile));
+        known->status = SysfsFile(path + QLatin1Char('/') + kStatusFile);
+        known->level.read();
         known->status.read();
-        attributes.presetContent(kCapacityFile, known->capacity.content());
-        attributes.presetContent(kStatusFile, known->status.content());
+        if (known->level.missing()) {
+            // The kernel gives a supply its attributes once: one without a percentage never gets one.
+            SysfsFile word(path + QLatin1Char('/') + QLatin1String(powersupply::kCapacityLevelFile));
+            word.read();
+            if (!word.missing()) {
+                known->level = std::move(word);
+                known->levelIsWord = true;
+            }
+        }
+        SysfsAttributes attributes(path);
+        presetKept(attributes, *known);
         known->now = powersupply::hidEventServiceProperties(supply, attributes, known->hid);
         known->readInPass = pass;
         known->checkedInPass = pass;
@@ -251,7 +260,7 @@ struct SysfsRegistry::State {
             return &known->now;
         known->readInPass = pass;
         // Both read, whatever the first tells.
-        const bool levelChanged = known->capacity.read();
+        const bool levelChanged = known->level.read();
         const bool statusChanged = known->status.read();
         return updated(*known, levelChanged || statusChanged);
     }
@@ -266,7 +275,7 @@ struct SysfsRegistry::State {
         for (const auto &known : records) {
             if (!known || !pass || known->readInPass == pass || known->checkedInPass != pass)
                 continue;
-            files.push_back(&known->capacity);
+            files.push_back(&known->level);
             files.push_back(&known->status);
             read.push_back(known.get());
         }
@@ -277,14 +286,22 @@ struct SysfsRegistry::State {
         }
     }
 
+    // What the accessory's kept files hold, as the attributes its properties are worked out from; the
+    // level is only ever read from its kept file.
+    static void presetKept(SysfsAttributes &attributes, const Accessory &known)
+    {
+        attributes.presetContent(QString::fromLatin1(powersupply::levelFile(known.levelIsWord)), known.level.content());
+        attributes.preset(QString::fromLatin1(powersupply::levelFile(!known.levelIsWord)), std::nullopt);
+        attributes.presetContent(kStatusFile, known.status.content());
+    }
+
     // The accessory's properties after its files were read; worked out anew only when they `changed`.
     const Value::Dictionary *updated(Accessory &known, bool changed)
     {
         if (!changed)
             return &known.now;
         SysfsAttributes attributes(QString {});
-        attributes.presetContent(kCapacityFile, known.capacity.content());
-        attributes.presetContent(kStatusFile, known.status.content());
+        presetKept(attributes, known);
         const auto put = [&](const char *key, std::optional<Value> value) {
             if (value)
                 known.now[QString::fromLatin1(key)] = std::move(*value);

@@ -251,6 +251,82 @@ private slots:
         QVERIFY(!device.vendorId());
     }
 
+    // A touchpad behind a Logitech receiver (HID++ 1.0) tells a level word and no percentage; a
+    // percentage the kernel has no reading for (255) reaches the finder as it is.
+    void levelWords_data()
+    {
+        QTest::addColumn<QStringList>("changes"); // "<path below the touchpad's supply>=<content>"
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QVariant>("level"); // null: none
+
+        QTest::newRow("Full") << QStringList { "capacity_level=Full" } << true << QVariant(100);
+        QTest::newRow("High") << QStringList { "capacity_level=High" } << true << QVariant(70);
+        QTest::newRow("Normal") << QStringList {} << true << QVariant(55);
+        QTest::newRow("Low") << QStringList { "capacity_level=Low" } << true << QVariant(10);
+        QTest::newRow("Critical") << QStringList { "capacity_level=Critical" } << true << QVariant(5);
+        QTest::newRow("Unknown: no level, not listed") << QStringList { "capacity_level=Unknown" } << false
+                                                       << QVariant();
+        QTest::newRow("a word the kernel does not write") << QStringList { "capacity_level=low" } << false
+                                                         << QVariant();
+        QTest::newRow("a percentage beside the word")
+            << QStringList { "capacity=42", "capacity_level=Low" } << true << QVariant(42);
+        QTest::newRow("percentage 255: listed without a level")
+            << QStringList { "capacity=255", "capacity_level=<remove>" } << true << QVariant();
+        QTest::newRow("percentage -1: listed without a level")
+            << QStringList { "capacity=-1", "capacity_level=<remove>" } << true << QVariant();
+        QTest::newRow("percentage not a number, no word") << QStringList { "capacity=n/a", "capacity_level=<remove>" }
+                                                          << false << QVariant();
+    }
+    void levelWords()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(bool, listed);
+        QFETCH(QVariant, level);
+
+        SysfsTree tree("unifying");
+        QVERIFY(tree.isValid());
+        QCOMPARE(tree.apply(changes, QStringLiteral("class/power_supply/hidpp_battery_3/")), QString());
+        SysfsRegistry registry(tree.root());
+        BluetoothFinder finder(registry);
+        finder.refresh();
+        QCOMPARE(finder.devices().size(), std::size_t(listed ? 1 : 0));
+        if (!listed)
+            return;
+        const auto &touchpad = *finder.devices().front();
+        QCOMPARE(touchpad.serial(), QStringLiteral("4d5a2022"));
+        QCOMPARE(touchpad.name(), QStringLiteral("Logitech T650"));
+        QCOMPARE(toVariant(touchpad.batteryLevel()), level);
+        QCOMPARE(touchpad.manufacturer(), std::optional<QString>(QStringLiteral("Logitech Inc.")));
+        QVERIFY(!touchpad.isCharging());
+    }
+
+    // A battery that tells a level word keeps that file open in place of the percentage it lacks: a tick
+    // reads the word and the status, and a new word reaches the next tick.
+    void levelWordIsTheKeptFile()
+    {
+        SysfsTree tree("unifying");
+        QVERIFY(tree.isValid());
+        SysfsRegistry registry(tree.root());
+        BluetoothFinder finder(registry);
+        const QString supply = tree.supplyPath(QStringLiteral("hidpp_battery_3"));
+        QHash<QString, int> reads;
+        const auto tick = [&] {
+            reads.clear();
+            platform::SysfsReading pass;
+            finder.refresh();
+        };
+        tick();
+        platform::SysfsAttributes::setReadObserver([&](const QString &path) { ++reads[QFileInfo(path).fileName()]; });
+        const auto stop = qScopeGuard([] { platform::SysfsAttributes::setReadObserver({}); });
+        QVERIFY(tree.change(QStringLiteral("class/power_supply/hidpp_battery_3/capacity_level"), "Critical"));
+        tick();
+        QCOMPARE(finder.devices().front()->batteryLevel(), std::optional<std::uint8_t>(5));
+        QStringList read = reads.keys();
+        read.sort();
+        QCOMPARE(read, QStringList({ "capacity_level", "status" }));
+        QCOMPARE(openBelow(QFileInfo(supply).canonicalFilePath()), QStringList({ "capacity_level", "status" }));
+    }
+
     // What one tick of the application reads: each file once, and after the first tick only what can
     // change.
     void tickReadsOnlyWhatChanges()
@@ -764,6 +840,9 @@ private slots:
         QTest::newRow("level 0") << "capacity=0"
                                  << QStringList { "CC2933200F1J0Q7AQ", "d08e5b2a", "dc:2c:26:0a:1b:3f",
                                         "f0:b3:ec:11:22:33" };
+        QTest::newRow("level 255 (unknown)") << "capacity=255"
+                                             << QStringList { "CC2933200F1J0Q7AQ", "d08e5b2a", "dc:2c:26:0a:1b:3f",
+                                                    "f0:b3:ec:11:22:33" };
         QTest::newRow("HID device unknown") << "device/uevent=<remove>" << others;
         QTest::newRow("no type: the scope decides")
             << "type=<remove>"
