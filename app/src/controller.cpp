@@ -128,17 +128,22 @@ DeviceList Controller::oneRecordPerAccessory(
     // now, never remembered: the kernel's while it has a level (it also tells whether the device charges,
     // and its kind), else BlueZ's when that one has one. BlueZ's record is kept meanwhile, so it takes
     // over at once when the kernel's goes.
+    const auto named = [](const auto &device) { return platform::BluetoothAddress::isAddress(device->serial()); };
+    const bool pairs = !lowEnergy.empty() && std::any_of(registry.begin(), registry.end(), named);
+    // Peripherals' identifiers are written in upper case, as identifierText writes them.
     QHash<QString, const fennic::LowEnergyDevice *> bySerial;
-    for (const auto &device : lowEnergy) {
-        const auto *&slot = bySerial[device->serial().toUpper()];
-        if (!slot || (!slot->isConnected() && device->isConnected()))
-            slot = device.get();
+    if (pairs) {
+        for (const auto &device : lowEnergy) {
+            const auto *&slot = bySerial[device->serial()];
+            if (!slot || (!slot->isConnected() && device->isConnected()))
+                slot = device.get();
+        }
     }
     QSet<const fennic::LowEnergyDevice *> spokenFor;
     DeviceList merged;
     merged.reserve(registry.size() + lowEnergy.size());
     for (const auto &device : registry) {
-        const auto *twin = !bySerial.isEmpty() && platform::BluetoothAddress::isAddress(device->serial())
+        const auto *twin = pairs && named(device)
             ? bySerial.value(platform::BluetoothAddress::identifierText(device->serial()))
             : nullptr;
         if (twin) {
