@@ -351,29 +351,25 @@ private slots:
 
         const QString address = QStringLiteral("3c:a6:f6:41:7e:02");
         const QVariant alias(QStringLiteral("Ana's Mouse"));
-        QTest::newRow("the kernel's level, BlueZ's name")
-            << address << 64 << alias << 70 << true << "kernel"
-            << "Ana's Mouse" << 64;
+        QTest::newRow("the kernel's level, BlueZ's name") << address << 64 << alias << 70 << true << "kernel"
+                                                          << "Ana's Mouse" << 64;
         QTest::newRow("address in upper case") << address.toUpper() << 64 << alias << 70 << true << "kernel"
                                                << "Ana's Mouse" << 64;
-        QTest::newRow("no name from BlueZ: the kernel's")
-            << address << 64 << QVariant() << 70 << true << "kernel"
-            << "Magic Mouse" << 64;
-        QTest::newRow("kernel without a level: BlueZ's")
-            << address << 255 << alias << 70 << true << "bluez"
-            << "Ana's Mouse" << 70;
-        QTest::newRow("neither has a level: the kernel's")
-            << address << 255 << alias << 255 << true << "kernel"
-            << "Ana's Mouse" << 255;
+        QTest::newRow("no name from BlueZ: the kernel's") << address << 64 << QVariant() << 70 << true << "kernel"
+                                                          << "Magic Mouse" << 64;
+        QTest::newRow("kernel without a level: BlueZ's") << address << 255 << alias << 70 << true << "bluez"
+                                                         << "Ana's Mouse" << 70;
+        QTest::newRow("neither has a level: the kernel's") << address << 255 << alias << 255 << true << "kernel"
+                                                           << "Ana's Mouse" << 255;
         QTest::newRow("BlueZ's not connected yet: the kernel's, with BlueZ's name")
             << address << 64 << alias << 70 << false << "kernel"
             << "Ana's Mouse" << 64;
         QTest::newRow("kernel without a level, BlueZ's not connected yet: the kernel's")
             << address << 255 << alias << 70 << false << "kernel"
             << "Ana's Mouse" << 255;
-        QTest::newRow("another address: two devices") << QStringLiteral("3c:a6:f6:41:7e:03") << 64 << alias << 70
-                                                      << true << "both"
-                                                      << "Magic Mouse" << 64;
+        QTest::newRow("another address: two devices")
+            << QStringLiteral("3c:a6:f6:41:7e:03") << 64 << alias << 70 << true << "both"
+            << "Magic Mouse" << 64;
     }
     void oneRecordPerAccessory()
     {
@@ -390,9 +386,9 @@ private slots:
         rig.refresh(); // connects "Buds"
         const QUuid mouse = platform::BluetoothAddress::identifier(QStringLiteral("3C:A6:F6:41:7E:02"));
         rig.central.setHoldConnections(!bluezConnected);
-        rig.central.addPeripheral({ mouse,
-            bluezName.isValid() ? std::optional<QString>(bluezName.toString()) : std::nullopt,
-            { { gatt("180F"), { { gatt("2A19"), QByteArray(1, char(bluezLevel)) } } } }, true });
+        rig.central.addPeripheral(
+            { mouse, bluezName.isValid() ? std::optional<QString>(bluezName.toString()) : std::nullopt,
+                { { gatt("180F"), { { gatt("2A19"), QByteArray(1, char(bluezLevel)) } } } }, true });
         // The registry's records are made anew on each refresh, as the registry finder makes them.
         rig.bluetooth->next = {};
         const auto makeClassic = [&] {
@@ -406,17 +402,17 @@ private slots:
         rig.bluetooth->next = { makeClassic() };
         rig.refresh();
 
-        const QString le = QStringLiteral("le:") + platform::BluetoothAddress::identifierText(classicSerial);
+        const QString le = QStringLiteral("le:") + mouse.toString(QUuid::WithoutBraces).toUpper();
         const QString buds = QStringLiteral("le:") + kLowEnergySerial;
-        const QStringList expected = shown == QLatin1String("kernel") ? QStringList { classicSerial, buds }
-            : shown == QLatin1String("bluez")                         ? QStringList { buds, le }
-            : QStringList { classicSerial, buds, QStringLiteral("le:")
-                    + platform::BluetoothAddress::identifierText(QStringLiteral("3C:A6:F6:41:7E:02")) };
+        QStringList expected { classicSerial, buds, le };
+        if (shown == QLatin1String("kernel"))
+            expected.removeLast();
+        else if (shown == QLatin1String("bluez"))
+            expected.removeFirst();
         QCOMPARE(serials(rig.model->last), expected);
         const auto &one = shown == QLatin1String("bluez") ? rig.model->last.back() : rig.model->last.front();
         QCOMPARE(one->name(), name);
-        QCOMPARE(one->batteryLevel(),
-            level == 255 ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(level)));
+        QCOMPARE(one->batteryLevel(), level == 255 ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(level)));
     }
 
     void missingHelperListsCountAsEmpty()

@@ -107,7 +107,8 @@ struct MouseSources {
     {
         kernel = false;
         return QFile::remove(at(QStringLiteral("class/power_supply/") + kSupply))
-            && QFile::remove(at(QStringLiteral("bus/hid/devices/") + hid())) && QDir(at(kUhid + hid())).removeRecursively();
+            && QFile::remove(at(QStringLiteral("bus/hid/devices/") + hid()))
+            && QDir(at(kUhid + hid())).removeRecursively();
     }
     // The mouse's HID device as the fixture has it, under the next instance number.
     bool addKernel()
@@ -148,7 +149,8 @@ struct MouseSources {
     // BlueZ learns the device's own address (a private one resolved): the same object, another address.
     bool moveBluez()
     {
-        bluez.mock.update(device, QStringLiteral("org.bluez.Device1"), { { QStringLiteral("Address"), kMovedAddress } });
+        bluez.mock.update(
+            device, QStringLiteral("org.bluez.Device1"), { { QStringLiteral("Address"), kMovedAddress } });
         return bluez.mock.error().isEmpty();
     }
     bool apply(const QString &step)
@@ -190,7 +192,8 @@ struct MouseSources {
         if (step == QLatin1String("address"))
             return { QStringLiteral("moved Ana's Mouse 70") };
         if (kernel)
-            return { QStringLiteral("kernel %1 64").arg(bluezConnected ? QStringLiteral("Ana's Mouse") : QStringLiteral("Magic Mouse")) };
+            return { QStringLiteral("kernel %1 64")
+                         .arg(bluezConnected ? QStringLiteral("Ana's Mouse") : QStringLiteral("Magic Mouse")) };
         if (bluezConnected)
             return { QStringLiteral("bluez Ana's Mouse 70") };
         return {};

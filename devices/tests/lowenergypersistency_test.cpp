@@ -64,8 +64,7 @@ private slots:
         QTest::newRow("only numbers") << false << Value(Value::Array { Value(1), Value(2) });
         QTest::newRow("list inside the list") << false << Value(Value::Array { Value("A"), Value(Value::Array {}) });
         QTest::newRow("dictionary") << false << Value(Value::Dictionary { { QStringLiteral("A"), Value("B") } });
-        QTest::newRow("monitored: number beside a text")
-            << true << Value(Value::Array { Value("A"), Value(2.5) });
+        QTest::newRow("monitored: number beside a text") << true << Value(Value::Array { Value("A"), Value(2.5) });
     }
     void additionOverwritesWhatIsNoListOfTexts()
     {

@@ -133,7 +133,8 @@ private slots:
         QCOMPARE(BluezCentral::identifierForAddress(kAddress.toLower()), id);
         QVERIFY(BluezCentral::identifierForAddress(QStringLiteral("DC:2C:26:0A:1B:40")) != id);
         // The registry names the device's HID side alike.
-        QCOMPARE(platform::BluetoothAddress::identifierText(kAddress.toLower()), id.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(platform::BluetoothAddress::identifierText(kAddress.toLower()),
+            id.toString(QUuid::WithoutBraces).toUpper());
         QVERIFY(platform::BluetoothAddress::isAddress(kAddress.toLower()));
         for (const char *text : { "DC:2C:26:0A:1B", "DC-2C-26-0A-1B-3F", "DC:2C:26:0A:1B:3G", "DC:2C:26:0A:1B:3F:" })
             QVERIFY2(!platform::BluetoothAddress::isAddress(QString::fromLatin1(text)), text);

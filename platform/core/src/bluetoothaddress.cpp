@@ -6,10 +6,7 @@ namespace {
     // Names the devices' identifiers, so that one address always gives the same identifier.
     const QUuid kAddressNamespace(QStringLiteral("7b810e80-9efb-4c60-8ff4-5f79392fa84f"));
 
-    bool isHexDigit(char16_t u)
-    {
-        return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
-    }
+    bool isHexDigit(char16_t u) { return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f'); }
 }
 
 bool BluetoothAddress::isAddress(const QString &text)

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <dirent.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::powersupply {
 
@@ -854,9 +854,8 @@ std::optional<Value> batteryPercent(const SysfsAttributes &a)
     const auto word = a.text(QString::fromLatin1(kCapacityLevelFile));
     if (!word)
         return std::nullopt;
-    static const std::pair<const char *, qint64> levels[] {
-        { "Full", 100 }, { "High", 70 }, { "Normal", 55 }, { "Low", 10 }, { "Critical", 5 }
-    };
+    static const std::pair<const char *, qint64> levels[] { { "Full", 100 }, { "High", 70 }, { "Normal", 55 },
+        { "Low", 10 }, { "Critical", 5 } };
     for (const auto &[name, percent] : levels) {
         if (*word == QLatin1String(name))
             return Value(percent);

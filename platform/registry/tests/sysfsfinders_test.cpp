@@ -264,18 +264,18 @@ private slots:
         QTest::newRow("Normal") << QStringList {} << true << QVariant(55);
         QTest::newRow("Low") << QStringList { "capacity_level=Low" } << true << QVariant(10);
         QTest::newRow("Critical") << QStringList { "capacity_level=Critical" } << true << QVariant(5);
-        QTest::newRow("Unknown: no level, not listed") << QStringList { "capacity_level=Unknown" } << false
-                                                       << QVariant();
-        QTest::newRow("a word the kernel does not write") << QStringList { "capacity_level=low" } << false
-                                                         << QVariant();
+        QTest::newRow("Unknown: no level, not listed")
+            << QStringList { "capacity_level=Unknown" } << false << QVariant();
+        QTest::newRow("a word the kernel does not write")
+            << QStringList { "capacity_level=low" } << false << QVariant();
         QTest::newRow("a percentage beside the word")
             << QStringList { "capacity=42", "capacity_level=Low" } << true << QVariant(42);
         QTest::newRow("percentage 255: listed without a level")
             << QStringList { "capacity=255", "capacity_level=<remove>" } << true << QVariant();
         QTest::newRow("percentage -1: listed without a level")
             << QStringList { "capacity=-1", "capacity_level=<remove>" } << true << QVariant();
-        QTest::newRow("percentage not a number, no word") << QStringList { "capacity=n/a", "capacity_level=<remove>" }
-                                                          << false << QVariant();
+        QTest::newRow("percentage not a number, no word")
+            << QStringList { "capacity=n/a", "capacity_level=<remove>" } << false << QVariant();
     }
     void levelWords()
     {
@@ -840,9 +840,9 @@ private slots:
         QTest::newRow("level 0") << "capacity=0"
                                  << QStringList { "CC2933200F1J0Q7AQ", "d08e5b2a", "dc:2c:26:0a:1b:3f",
                                         "f0:b3:ec:11:22:33" };
-        QTest::newRow("level 255 (unknown)") << "capacity=255"
-                                             << QStringList { "CC2933200F1J0Q7AQ", "d08e5b2a", "dc:2c:26:0a:1b:3f",
-                                                    "f0:b3:ec:11:22:33" };
+        QTest::newRow("level 255 (unknown)")
+            << "capacity=255"
+            << QStringList { "CC2933200F1J0Q7AQ", "d08e5b2a", "dc:2c:26:0a:1b:3f", "f0:b3:ec:11:22:33" };
         QTest::newRow("HID device unknown") << "device/uevent=<remove>" << others;
         QTest::newRow("no type: the scope decides")
             << "type=<remove>"

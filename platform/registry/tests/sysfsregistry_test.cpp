@@ -631,13 +631,12 @@ private slots:
         QTest::newRow("malformed HID_ID") << QStringList { mouseDevice + "uevent=HID_ID=0005:zz:030D\nHID_NAME=x" }
                                           << kMouse << Value(D { { "VendorID", Value() }, { "Transport", Value() } });
         // The finder's own range rule judges a level, so that the device is still listed.
-        QTest::newRow("level above 100 as it is") << QStringList { mouse + "capacity=255" } << kMouse
-                                                  << Value(D { { "BatteryPercent", 255 } });
-        QTest::newRow("level below 0 as it is") << QStringList { mouse + "capacity=-1" } << kMouse
-                                                << Value(D { { "BatteryPercent", -1 } });
-        QTest::newRow("a level word without a percentage")
-            << QStringList { mouse + "capacity=<remove>", mouse + "capacity_level=Critical" } << kMouse
-            << Value(D { { "BatteryPercent", 5 } });
+        QTest::newRow("level above 100 as it is")
+            << QStringList { mouse + "capacity=255" } << kMouse << Value(D { { "BatteryPercent", 255 } });
+        QTest::newRow("level below 0 as it is")
+            << QStringList { mouse + "capacity=-1" } << kMouse << Value(D { { "BatteryPercent", -1 } });
+        QTest::newRow("a level word without a percentage") << QStringList { mouse + "capacity=<remove>",
+            mouse + "capacity_level=Critical" } << kMouse << Value(D { { "BatteryPercent", 5 } });
         QTest::newRow("a percentage wins over the word")
             << QStringList { mouse + "capacity_level=Critical" } << kMouse << Value(D { { "BatteryPercent", 57 } });
         QTest::newRow("level 100") << QStringList { mouse + "capacity=100" } << kMouse
