@@ -42,6 +42,7 @@
 #include <platform/ui/menuitem.h>
 #include <platform/ui/statusitem.h>
 #include <platform/ui/themeiconreader.h>
+#include <platform/ui/trayrendition.h>
 #include <platform/ui/window.h>
 #include <tavrin/images.h>
 #include <tavrin/notifications.h>
@@ -74,6 +75,16 @@ namespace {
             [](const auto &a, const auto &b) { return a.second->name() < b.second->name(); });
         return pairs;
     }
+
+    // What status items stand for across runs (StatusItem::identifier): a device by its identifier, the
+    // computer's battery, all devices in one item, and the application icon.
+    QString itemIdentifier(const QString &deviceIdentifier)
+    {
+        return deviceIdentifier == kInternal ? QStringLiteral("computer-battery")
+                                             : QStringLiteral("device-") + deviceIdentifier;
+    }
+    const QString kAllDevicesItem = QStringLiteral("all-devices");
+    const QString kAppIconItem = QStringLiteral("app-icon");
 
     // The represented object as an identifier; empty when it is none or not a text.
     QString identifierOf(const MenuBarItem &item)
@@ -226,8 +237,12 @@ void AppDelegate::refresh()
         [&](const QString &identifier) { return !shown.contains(identifier) && !isIgnored(identifier); });
 
     if (before == after && !missing) {
+        bool changed = false;
         for (const auto &item : menuBar.items())
-            updateViews(*item);
+            changed = updateViews(*item) || changed;
+        // A record that looks different may carry another name.
+        if (changed)
+            titleItems();
     } else {
         rebuildStatusItems();
     }
@@ -235,21 +250,52 @@ void AppDelegate::refresh()
 
 QString AppDelegate::appIconToolTip() const
 {
-    QStringList lines { QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Quenby")
-                                                                      : QCoreApplication::applicationName() };
+    QStringList lines;
     for (const auto &[identifier, device] : byName(m_controller->model().devices())) {
-        if (!isIgnored(identifier) && !device->name().isEmpty())
-            lines.append(LevelDrawing::trayLine(device->name(), device->batteryLevel()));
+        if (isIgnored(identifier) || device->name().isEmpty())
+            continue;
+        std::vector<std::optional<std::uint8_t>> levels { device->batteryLevel() };
+        if (const auto *pair = dynamic_cast<const fennic::DoubleBatteryDevice *>(device.get()))
+            levels = { pair->firstLevel(), pair->secondLevel() };
+        lines.append(LevelDrawing::trayLine(Settings::customNames().value(device->serial(), device->name()),
+            LevelDrawing::trayState(levels, device->isCharging())));
     }
     if (const ammerl::InternalBattery *battery = m_controller->internalBattery(); battery && !isIgnored(kInternal)) {
         const std::optional<std::int64_t> charge = battery->charge();
         lines.append(LevelDrawing::trayLine(localized(QStringLiteral("INTERNAL_BATTERY")),
-            charge ? std::optional<std::uint8_t>(std::clamp<std::int64_t>(*charge, 0, 100)) : std::nullopt));
+            LevelDrawing::trayState(
+                { charge ? std::optional<std::uint8_t>(std::clamp<std::int64_t>(*charge, 0, 100)) : std::nullopt },
+                battery->isCharging().value_or(false))));
     }
     return lines.join(QLatin1Char('\n'));
 }
 
-void AppDelegate::updateViews(MenuBarItem &item)
+void AppDelegate::titleItems()
+{
+    // A device's item is titled with the name its tooltip gives it; two devices of one name are told
+    // apart by a number, in the items' order. Others take the application's name.
+    QSet<QString> used;
+    for (const auto &item : m_controller->menuBar().items()) {
+        QString name;
+        const QList<View *> views = item->views();
+        if (views.size() == 1) {
+            if (const auto *rendition = dynamic_cast<const platform::ui::TrayRendition *>(views.front()))
+                name = rendition->trayTitle();
+        }
+        if (name.isEmpty()) {
+            item->item()->setTitle(QString());
+            used.insert(item->item()->title());
+            continue;
+        }
+        QString title = name;
+        for (int n = 2; used.contains(title); ++n)
+            title = QStringLiteral("%1 (%2)").arg(name).arg(n);
+        used.insert(title);
+        item->item()->setTitle(title);
+    }
+}
+
+bool AppDelegate::updateViews(MenuBarItem &item)
 {
     if (item.views().isEmpty() && item.image())
         item.item()->setToolTip(appIconToolTip()); // the application icon stands for every device
@@ -264,6 +310,7 @@ void AppDelegate::updateViews(MenuBarItem &item)
     // and hands the tray nothing. Settings that change the drawings rebuild the items; appearance
     // changes redraw the views on their own.
     const DeviceMap &devices = m_controller->model().devices();
+    bool anyChanged = false;
     for (View *view : views) {
         bool changed = false;
         if (auto *deviceView = qobject_cast<BaseView *>(view)) {
@@ -276,9 +323,12 @@ void AppDelegate::updateViews(MenuBarItem &item)
         } else if (auto *internal = qobject_cast<InternalBatteryView *>(view)) {
             changed = internal->setBattery(m_controller->internalBattery());
         }
-        if (changed)
+        if (changed) {
             view->setNeedsDisplay();
+            anyChanged = true;
+        }
     }
+    return anyChanged;
 }
 
 void AppDelegate::onWake() { m_controller->refresh(); }
@@ -300,23 +350,16 @@ void AppDelegate::rebuildStatusItems()
 {
     olvane::IMenuBarItemController &menuBar = m_controller->menuBar();
     menuBar.removeAdditionalItems();
-    if (Settings::appMode() == 2) {
-        showAppIconItem();
-        return;
-    }
     IDataModel &model = m_controller->model();
-    if (model.allDevicesIgnored() && (!m_controller->internalFinder().batteryPresent() || isIgnored(kInternal))) {
+    if (Settings::appMode() == 2
+        || (model.allDevicesIgnored() && (!m_controller->internalFinder().batteryPresent() || isIgnored(kInternal)))
+        || (model.devices().empty() && isIgnored(kInternal)))
         showAppIconItem();
-        return;
-    }
-    if (model.devices().empty() && isIgnored(kInternal)) {
-        showAppIconItem();
-        return;
-    }
-    if (Settings::singleItem())
+    else if (Settings::singleItem())
         createSingleItem();
     else
         createItems();
+    titleItems();
 }
 
 void AppDelegate::showAppIconItem()
@@ -329,6 +372,8 @@ void AppDelegate::showAppIconItem()
     first->setLength(platform::ui::StatusItem::variableLength);
     first->setImage(tavrin::Images::symbol(appIconSymbol));
     first->setMenu(m_menu);
+    first->item()->setIdentifier(kAppIconItem);
+    first->item()->setTitle(QString());
     first->item()->setToolTip(appIconToolTip());
     // The icon shows no device: an identifier left here would pass for that device's item, and the
     // device would get no view of its own when it is shown again.
@@ -369,6 +414,7 @@ void AppDelegate::createItem(const QString &identifier, View *view, int position
             return;
         // Clears the button entirely: an application icon shown before must not stay under the view.
         first->setViews(QList<View *> { view });
+        first->item()->setIdentifier(itemIdentifier(identifier));
         first->item()->setToolTip(QString());
         first->setLength(width);
         first->setMenu(m_menu);
@@ -376,6 +422,7 @@ void AppDelegate::createItem(const QString &identifier, View *view, int position
         return;
     }
     const auto item = menuBar.makeViewItem(view);
+    item->item()->setIdentifier(itemIdentifier(identifier));
     item->setLength(width);
     item->setMenu(m_menu);
     item->setRepresentedObject(identifier);
@@ -410,6 +457,7 @@ void AppDelegate::createSingleItem()
         return;
     }
     first->setViews(QList<View *> { combined });
+    first->item()->setIdentifier(kAllDevicesItem);
     first->item()->setToolTip(QString());
     first->setLength(x);
     first->setMenu(m_menu);

@@ -136,36 +136,18 @@ void DoubleBatteryDeviceView::drawTrayRendition(platform::ui::GraphicsContext &c
         LevelDrawing::paintTraySymbol(context, side, device() ? device()->imageName() : QString());
         return;
     }
-    const std::optional<std::uint8_t> first = pair->firstLevel();
-    const std::optional<std::uint8_t> second = pair->secondLevel();
-    switch (Settings::appMode()) {
-    case 1:
-        // One symbol for the pair, with the level that runs out first (of those known); the tooltip has both.
-        LevelDrawing::paintTraySymbolLevel(context, side, pair->imageName(), lowestLevel());
-        return;
-    case 3: {
-        const bool colours = Settings::useVerticalColors();
-        LevelDrawing::paintTrayVerticalBars(context, side, pair->imageName(),
-            { { first, LevelDrawing::barColor(first, colours, pair->isCharging()) },
-                { second, LevelDrawing::barColor(second, colours, pair->isCharging()) } });
-        return;
-    }
-    default:
-        LevelDrawing::paintTrayLevels(context, side, first, second);
-        return;
-    }
+    LevelDrawing::paintTray(
+        context, side, { pair->imageName(), { pair->firstLevel(), pair->secondLevel() }, pair->isCharging(), false });
 }
+
+QString DoubleBatteryDeviceView::trayTitle() const { return device() ? customNameOr(device()->name()) : QString(); }
 
 QString DoubleBatteryDeviceView::trayToolTip() const
 {
     const fennic::DoubleBatteryDevice *pair = pairOf(device());
     if (!pair)
         return {};
-    const auto text = [](std::optional<std::uint8_t> level) {
-        return level ? LevelDrawing::percentText(*level) : QStringLiteral("\u2013");
-    };
-    return QStringLiteral("%1: %2 / %3")
-        .arg(customNameOr(device()->name()), text(pair->firstLevel()), text(pair->secondLevel()));
+    return LevelDrawing::trayState({ pair->firstLevel(), pair->secondLevel() }, pair->isCharging());
 }
 
 } // namespace quenby

@@ -11,6 +11,7 @@
 #include <platform/core/format.h>
 #include <platform/ui/graphicscontext.h>
 #include <platform/ui/strokestyle.h>
+#include <tavrin/constants.h>
 #include <tavrin/images.h>
 
 #include <algorithm>
@@ -166,20 +167,29 @@ std::optional<std::uint8_t> InternalBatteryView::level() const
 
 void InternalBatteryView::drawTrayRendition(platform::ui::GraphicsContext &context, double side) const
 {
-    // Icon and text: the battery outline the item shows in that mode; vertical bars: the laptop.
-    LevelDrawing::paintTrayForMode(context, side, QStringLiteral("battery.100"), QStringLiteral("laptopcomputer"),
-        level(), m_battery && m_battery->isCharging().value_or(false));
+    LevelDrawing::paintTray(context, side,
+        { QStringLiteral("laptopcomputer"), { level() }, m_battery && m_battery->isCharging().value_or(false), true });
+}
+
+QString InternalBatteryView::trayTitle() const
+{
+    return m_battery ? localized(QStringLiteral("INTERNAL_BATTERY")) : QString();
 }
 
 QString InternalBatteryView::trayToolTip() const
 {
     if (!m_battery)
         return {};
-    QString line = LevelDrawing::trayLine(localized(QStringLiteral("INTERNAL_BATTERY")), level());
+    const bool charging = m_battery->isCharging().value_or(false);
+    QString state = LevelDrawing::trayState({ level() }, charging);
+    // The time runs to full while charging and to empty otherwise, worded as the battery page words it.
     const QString remaining = m_battery->timeRemainingText();
-    if (!remaining.isEmpty() && remaining != QStringLiteral("-"))
-        line += QStringLiteral(" (%1)").arg(remaining);
-    return line;
+    if (!remaining.isEmpty() && remaining != QString(tavrin::kNoValue)) {
+        state += QStringLiteral(" (%1: %2)")
+                     .arg(localized(charging ? QStringLiteral("TIME_TO_FULL") : QStringLiteral("TIME_UNTIL_EMPTY")),
+                         remaining);
+    }
+    return state;
 }
 
 } // namespace quenby

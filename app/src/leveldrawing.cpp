@@ -1,5 +1,6 @@
 #include "quenby/leveldrawing.h"
 
+#include "localization_p.h"
 #include "quenby/settings.h"
 #include "quenby/utilities.h"
 
@@ -9,12 +10,14 @@
 #include <olvane/textutilities.h>
 #include <platform/core/format.h>
 #include <platform/ui/graphicscontext.h>
+#include <platform/ui/strokestyle.h>
 #include <platform/ui/text.h>
 #include <tavrin/constants.h>
 #include <tavrin/images.h>
 #include <tavrin/stringextensions.h>
 
 #include <QHash>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -112,10 +115,10 @@ namespace {
     // The largest bold text from `largest` points down whose width fits `width` and whose cap height
     // fits `height` (when given).
     platform::ui::TextAttributes trayTextAttributes(
-        const QString &text, double largest, double width, std::optional<double> height)
+        const QString &text, const Color &color, double largest, double width, std::optional<double> height)
     {
         platform::ui::TextAttributes attributes;
-        attributes.foregroundColor = olvane::MenuBar::textColor();
+        attributes.foregroundColor = color;
         platform::ui::ParagraphStyle paragraph;
         paragraph.alignment = platform::ui::TextAlignment::center;
         paragraph.lineBreakMode = platform::ui::LineBreakMode::clipping;
@@ -142,9 +145,9 @@ namespace {
 
     // The largest digits that fit `area`, centred by their ink: digits stand on the baseline and are as
     // high as capitals.
-    void drawDigits(platform::ui::GraphicsContext &context, const QString &text, const Rect &area)
+    void drawDigits(platform::ui::GraphicsContext &context, const QString &text, const Color &color, const Rect &area)
     {
-        const platform::ui::TextAttributes attributes = trayTextAttributes(text, 16, area.width(), area.height());
+        const platform::ui::TextAttributes attributes = trayTextAttributes(text, color, 16, area.width(), area.height());
         drawLine(context, text, attributes, area, area.minY() + (area.height() - attributes.font->capHeight()) / 2);
     }
 
@@ -154,22 +157,22 @@ namespace {
     void drawNoValueIn(platform::ui::GraphicsContext &context, const Rect &area)
     {
         const QString text(tavrin::kNoValue);
-        const platform::ui::TextAttributes attributes = trayTextAttributes(text, 24, area.width(), std::nullopt);
+        const platform::ui::TextAttributes attributes
+            = trayTextAttributes(text, olvane::MenuBar::textColor(), 24, area.width(), std::nullopt);
         drawLine(context, text, attributes, area, area.midY() - attributes.font->xHeight() / 2);
     }
-}
 
-namespace {
     // The symbol as large as it fits in `box`, keeping its proportions, centred on whole points so that
     // its strokes stay sharp; false (nothing drawn) for an unknown symbol.
     bool drawSymbolIn(platform::ui::GraphicsContext &context, const QString &symbolName, const Rect &box)
     {
         const Image natural = LevelDrawing::icon(symbolName);
         const platform::ui::Size size = natural.size();
-        if (natural.isBlank() || !(size.width > 0) || !(size.height > 0))
+        if (natural.isBlank() || !(size.width > 0) || !(size.height > 0) || !(box.width() > 0) || !(box.height() > 0))
             return false;
         const double factor = std::min(box.width() / size.width, box.height() / size.height);
-        const platform::ui::Size fitted { std::floor(size.width * factor), std::floor(size.height * factor) };
+        const platform::ui::Size fitted { std::max(1.0, std::floor(size.width * factor)),
+            std::max(1.0, std::floor(size.height * factor)) };
         const Image image = LevelDrawing::icon(symbolName, fitted);
         const double x = std::round(box.minX() + (box.width() - fitted.width) / 2);
         const double y = std::round(box.minY() + (box.height() - fitted.height) / 2);
@@ -177,87 +180,212 @@ namespace {
         return true;
     }
 
+    void drawBolt(platform::ui::GraphicsContext &context, const Rect &box)
+    {
+        drawSymbolIn(context, QStringLiteral("bolt.fill"), box);
+    }
+
     void drawDash(platform::ui::GraphicsContext &context, double side)
     {
         drawNoValueIn(context, Rect(LevelDrawing::kTrayInset, 0, side - 2 * LevelDrawing::kTrayInset, side));
     }
 
-    // The level's digits, or the no-value text in their place: a tray icon is never blank.
-    void drawLevel(platform::ui::GraphicsContext &context, std::optional<std::uint8_t> level, const Rect &area)
+    // The level's digits (orange when low and `warns`), or the no-value text in their place: a tray
+    // icon is never blank.
+    void drawLevel(platform::ui::GraphicsContext &context, std::optional<std::uint8_t> level, bool warns, const Rect &area)
     {
-        if (level)
-            drawDigits(context, QString::number(int(*level)), area);
-        else
+        if (!level) {
             drawNoValueIn(context, area);
-    }
-}
-
-void LevelDrawing::paintTrayLevel(
-    platform::ui::GraphicsContext &context, double side, std::optional<std::uint8_t> level, const Color &barColor)
-{
-    constexpr double barHeight = 3;
-    const double inner = side - 2 * kTrayInset;
-    paintBar(context, Rect(kTrayInset, 1, inner, barHeight), level.value_or(0), barColor);
-    drawLevel(context, level, Rect(kTrayInset, barHeight + 2, inner, side - barHeight - 3));
-}
-
-void LevelDrawing::paintTrayLevels(platform::ui::GraphicsContext &context, double side,
-    std::optional<std::uint8_t> first, std::optional<std::uint8_t> second)
-{
-    const double half = side / 2;
-    const double inner = side - 2 * kTrayInset;
-    // Half a point above, below and between the rows.
-    drawLevel(context, first, Rect(kTrayInset, half + 0.25, inner, half - 0.75));
-    drawLevel(context, second, Rect(kTrayInset, 0.5, inner, half - 0.75));
-}
-
-void LevelDrawing::paintTraySymbolLevel(
-    platform::ui::GraphicsContext &context, double side, const QString &symbolName, std::optional<std::uint8_t> level)
-{
-    const double inner = side - 2 * kTrayInset;
-    const double digitsHeight = std::round(side * 0.45);
-    // Without a symbol the digits take the whole square.
-    const bool symbol
-        = drawSymbolIn(context, symbolName, Rect(kTrayInset, digitsHeight + 1, inner, side - digitsHeight - 2));
-    drawLevel(context, level, Rect(kTrayInset, 1, inner, (symbol ? digitsHeight : side) - 2));
-}
-
-void LevelDrawing::paintTrayVerticalBars(
-    platform::ui::GraphicsContext &context, double side, const QString &symbolName, const std::vector<TrayBar> &bars)
-{
-    const double gap = std::round(side / 14);
-    const double width = bars.size() > 1 ? std::round(side * 0.14) : std::round(side * 0.2);
-    double x = side - kTrayInset - width;
-    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
-        const Rect track(x, 1, width, side - 2);
-        paintBar(context, track, bar->level.value_or(0), bar->color, true);
-        // Over the empty track, reaching half into the gaps (two of them must not read as one line) and
-        // never into the margin.
-        if (!bar->level) {
-            const double left = std::max(x - gap / 2, kTrayInset);
-            const double right = std::min(x + width + gap / 2, side - kTrayInset);
-            drawNoValueIn(context, Rect(left, 1, right - left, side - 2));
+            return;
         }
-        x -= width + gap;
+        const Color color = warns && *level <= LevelDrawing::kWarningLevel ? LevelDrawing::trayWarningColor()
+                                                                           : olvane::MenuBar::textColor();
+        drawDigits(context, QString::number(int(*level)), color, area);
     }
-    const double symbolWidth = x + width - kTrayInset;
-    if (!drawSymbolIn(context, symbolName, Rect(kTrayInset, 1, symbolWidth, side - 2)) && bars.empty())
-        drawDash(context, side);
+
+    // A bar's track with its level's share, and "-" over the empty track when the level is unknown.
+    void drawTrayBar(platform::ui::GraphicsContext &context, const Rect &track, std::optional<std::uint8_t> level,
+        const Color &color, bool vertical, const Rect &dashArea)
+    {
+        LevelDrawing::paintBar(context, track, level.value_or(0), color, vertical);
+        if (!level)
+            drawNoValueIn(context, dashArea);
+    }
+
+    // A battery lying on its side in `box`: an outline, the terminal at the right, and inside it a fill
+    // as long as the charge.
+    void drawBattery(platform::ui::GraphicsContext &context, const Rect &box, std::optional<std::uint8_t> charge)
+    {
+        const Color color = olvane::MenuBar::textColor();
+        const double height = std::min(std::round(box.height()), std::round(box.width() * 0.55));
+        const double terminal = std::max(1.0, std::round(height * 0.2));
+        const double width = std::round(std::min(box.width() - terminal, height * 2));
+        const double x = std::round(box.minX() + (box.width() - width - terminal) / 2);
+        const double y = std::round(box.minY() + (box.height() - height) / 2);
+        platform::ui::StrokeStyle outline;
+        outline.color = color;
+        outline.lineWidth = 1;
+        context.strokePath(platform::ui::Path::roundedRect(Rect(x + 0.5, y + 0.5, width - 1, height - 1), 2, 2), outline);
+        const double knob = std::round(height * 0.4);
+        context.fillRect(Rect(x + width, y + (height - knob) / 2, terminal, knob), color);
+        if (charge && *charge > 0) {
+            const Rect inside(x + 2, y + 2, width - 4, height - 4);
+            context.fillRect(Rect(inside.minX(), inside.minY(), inside.width() * std::min<int>(*charge, 100) / 100.0,
+                                 inside.height()),
+                color);
+        }
+    }
+
+    // How many device pixels a square `side` points wide covers where it is drawn now.
+    double pixelsAcross(platform::ui::GraphicsContext &context, double side)
+    {
+        return side * context.backingScale() * std::sqrt(std::abs(context.transform().determinant()));
+    }
+
+    // The height of the bolt above digits or bars or below a symbol.
+    double boltHeight(double side) { return std::round(side * 0.4); }
+    // The width of the bolt's column beside two rows of digits.
+    double boltWidth(double side) { return std::round(side * 0.27); }
+
+    // Two rows of digits (first above second) in `area`, half a point above, below and between them.
+    void drawRows(platform::ui::GraphicsContext &context, const LevelDrawing::TrayDevice &device, bool warns,
+        const Rect &area)
+    {
+        const double half = area.height() / 2;
+        drawLevel(context, device.levels[0], warns, Rect(area.minX(), area.minY() + half + 0.25, area.width(), half - 0.75));
+        drawLevel(context, device.levels[1], warns, Rect(area.minX(), area.minY() + 0.5, area.width(), half - 0.75));
+    }
+
+    // Compact: digits (two rows for two units), or with bars on one bar per level across the square; a
+    // charging device's bolt above a single level or the bars, in a column at the right of two rows.
+    void paintCompact(platform::ui::GraphicsContext &context, double side, const LevelDrawing::TrayDevice &device)
+    {
+        const double inset = LevelDrawing::kTrayInset;
+        const double inner = side - 2 * inset;
+        const double bolt = device.charging ? boltHeight(side) : 0;
+        const bool two = device.levels.size() > 1;
+        const bool bars = Settings::barMode();
+        if (two && !bars) {
+            // The rows are as high as half the square whatever their width: the bolt's column beside them
+            // costs them little. Two units' digits are never orange here, as the item writes them.
+            const double column = device.charging ? boltWidth(side) : 0;
+            drawRows(context, device, false, Rect(inset, 0, inner - (device.charging ? column + 1 : 0), side));
+            if (device.charging)
+                drawBolt(context, Rect(side - inset - column, 1, column, side - 2));
+            return;
+        }
+        // The bolt's band at the top, a point above what stays below it.
+        const Rect below(inset, 1, inner, side - 2 - (device.charging ? bolt + 1 : 0));
+        if (device.charging)
+            drawBolt(context, Rect(inset, side - 1 - bolt, inner, bolt));
+        if (!bars) {
+            // A single level: its digits are orange when low, as the item draws them (not the computer's).
+            drawLevel(context, device.levels.front(), !device.computer, below);
+            return;
+        }
+        const double thickness = std::round(side * (two ? 0.23 : 0.3));
+        const double gap = two ? std::round(side * 0.14) : 0;
+        const double stack = double(device.levels.size()) * thickness + gap * double(device.levels.size() - 1);
+        double y = std::round(below.minY() + (below.height() + stack) / 2);
+        for (const std::optional<std::uint8_t> &level : device.levels) {
+            y -= thickness;
+            const Rect track(inset, y, inner, thickness);
+            drawTrayBar(context, track, level,
+                LevelDrawing::barColor(level, Settings::useLevelColors(), device.charging), false, track);
+            y -= gap;
+        }
+    }
+
+    // Icon and text: the symbol (the computer's battery filled to its charge) in the upper part with the
+    // bolt beside it, the digits below. Two units: two rows of digits beside a column with the symbol
+    // and the bolt below it; in a small square the bolt stands in the symbol's place.
+    void paintIconAndText(platform::ui::GraphicsContext &context, double side, const LevelDrawing::TrayDevice &device)
+    {
+        const double inset = LevelDrawing::kTrayInset;
+        const double inner = side - 2 * inset;
+        const bool warns = !device.computer;
+        const auto drawSymbol = [&](const Rect &box) {
+            if (device.computer) {
+                drawBattery(context, box, device.levels.front());
+                return true;
+            }
+            return drawSymbolIn(context, device.symbolName, box);
+        };
+        if (device.levels.size() > 1) {
+            const double column = std::round(side * 0.3);
+            const Rect columnBox(inset, 1, column, side - 2);
+            bool symbol = true;
+            if (!device.charging) {
+                symbol = drawSymbol(columnBox);
+            } else if (pixelsAcross(context, side) < LevelDrawing::kRoomyTrayPixels - 0.5) {
+                drawBolt(context, columnBox);
+            } else {
+                const double bolt = boltHeight(side);
+                drawBolt(context, Rect(inset, 1, column, bolt));
+                drawSymbol(Rect(inset, bolt + 2, column, side - bolt - 3));
+            }
+            const double x = symbol ? inset + column + 1 : inset;
+            drawRows(context, device, warns, Rect(x, 0, side - inset - x, side));
+            return;
+        }
+        const double digitsHeight = std::round(side * 0.45);
+        const Rect upper(inset, digitsHeight + 1, inner, side - digitsHeight - 2);
+        Rect symbolBox = upper;
+        if (device.charging) {
+            const double bolt = boltWidth(side);
+            symbolBox.size.width -= bolt + 1;
+            drawBolt(context, Rect(upper.maxX() - bolt, upper.minY(), bolt, upper.height()));
+        }
+        // Without a symbol the digits take the whole square.
+        const bool symbol = drawSymbol(symbolBox);
+        const double top = symbol || device.charging ? digitsHeight : side;
+        drawLevel(context, device.levels.front(), warns, Rect(inset, 1, inner, top - 2));
+    }
+
+    // Vertical bars: one bar per level at the right, the symbol at the left with the bolt below it.
+    void paintVerticalBars(platform::ui::GraphicsContext &context, double side, const LevelDrawing::TrayDevice &device)
+    {
+        const double inset = LevelDrawing::kTrayInset;
+        const double gap = std::round(side / 14);
+        const double width = device.levels.size() > 1 ? std::round(side * 0.14) : std::round(side * 0.2);
+        double x = side - inset - width;
+        for (auto level = device.levels.rbegin(); level != device.levels.rend(); ++level) {
+            // "-" over the empty track, reaching half into the gaps (two of them must not read as one line)
+            // and never into the margin.
+            const double left = std::max(x - gap / 2, inset);
+            const double right = std::min(x + width + gap / 2, side - inset);
+            drawTrayBar(context, Rect(x, 1, width, side - 2), *level,
+                LevelDrawing::barColor(*level, Settings::useVerticalColors(), device.charging), true,
+                Rect(left, 1, right - left, side - 2));
+            x -= width + gap;
+        }
+        const double column = x + width - inset;
+        Rect symbolBox(inset, 1, column, side - 2);
+        if (device.charging) {
+            const double bolt = boltHeight(side);
+            drawBolt(context, Rect(inset, 1, column, bolt));
+            symbolBox = Rect(inset, bolt + 2, column, side - bolt - 3);
+        }
+        if (!drawSymbolIn(context, device.symbolName, symbolBox) && device.levels.empty() && !device.charging)
+            drawDash(context, side);
+    }
 }
 
-void LevelDrawing::paintTrayForMode(platform::ui::GraphicsContext &context, double side, const QString &symbolName,
-    const QString &barSymbolName, std::optional<std::uint8_t> level, bool charging)
+void LevelDrawing::paintTray(platform::ui::GraphicsContext &context, double side, const TrayDevice &device)
 {
+    if (device.levels.empty()) {
+        paintTraySymbol(context, side, device.symbolName);
+        return;
+    }
     switch (Settings::appMode()) {
     case 1:
-        paintTraySymbolLevel(context, side, symbolName, level);
+        paintIconAndText(context, side, device);
         return;
     case 3:
-        paintTrayVerticalBars(
-            context, side, barSymbolName, { { level, barColor(level, Settings::useVerticalColors(), charging) } });
+        paintVerticalBars(context, side, device);
         return;
     default:
-        paintTrayLevel(context, side, level, barColor(level, Settings::useLevelColors(), charging));
+        paintCompact(context, side, device);
         return;
     }
 }
@@ -270,9 +398,27 @@ void LevelDrawing::paintTraySymbol(platform::ui::GraphicsContext &context, doubl
         drawDash(context, side);
 }
 
-QString LevelDrawing::trayLine(const QString &name, std::optional<std::uint8_t> level)
+Color LevelDrawing::trayWarningColor()
 {
-    return QStringLiteral("%1: %2").arg(name, level ? percentText(*level) : QStringLiteral("\u2013"));
+    // The system's orange reads on a dark panel; on a light one it stands out less than 2:1 from the
+    // panel, too faint for digits a few pixels high.
+    return olvane::MenuBar::isDark() ? Color::systemOrange() : Color::fromRGB255(200, 80, 0);
+}
+
+QString LevelDrawing::trayState(const std::vector<std::optional<std::uint8_t>> &levels, bool charging)
+{
+    QStringList parts;
+    for (const std::optional<std::uint8_t> &level : levels)
+        parts << (level ? percentText(*level) : QStringLiteral("\u2013"));
+    QString state = parts.join(QStringLiteral(" / "));
+    if (charging)
+        state += QStringLiteral(", ") + localized(QStringLiteral("CHARGING"));
+    return state;
+}
+
+QString LevelDrawing::trayLine(const QString &name, const QString &state)
+{
+    return QStringLiteral("%1: %2").arg(name, state);
 }
 
 } // namespace quenby

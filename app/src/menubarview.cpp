@@ -113,9 +113,9 @@ QString MenuBarView::trayToolTip() const
     QStringList lines;
     for (platform::ui::View *view : batteryViews()) {
         if (const auto *rendition = dynamic_cast<const platform::ui::TrayRendition *>(view)) {
-            const QString line = rendition->trayToolTip();
-            if (!line.isEmpty())
-                lines.append(line);
+            const QString state = rendition->trayToolTip();
+            if (!state.isEmpty())
+                lines.append(LevelDrawing::trayLine(rendition->trayTitle(), state));
         }
     }
     return lines.join(QLatin1Char('\n'));

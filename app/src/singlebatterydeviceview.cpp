@@ -114,15 +114,14 @@ void SingleBatteryDeviceView::drawTrayRendition(platform::ui::GraphicsContext &c
         LevelDrawing::paintTraySymbol(context, side, QString());
         return;
     }
-    LevelDrawing::paintTrayForMode(
-        context, side, device()->imageName(), device()->imageName(), level(), device()->isCharging());
+    LevelDrawing::paintTray(context, side, { device()->imageName(), { level() }, device()->isCharging(), false });
 }
+
+QString SingleBatteryDeviceView::trayTitle() const { return device() ? customNameOr(device()->name()) : QString(); }
 
 QString SingleBatteryDeviceView::trayToolTip() const
 {
-    if (!device())
-        return {};
-    return LevelDrawing::trayLine(customNameOr(device()->name()), level());
+    return device() ? LevelDrawing::trayState({ level() }, device()->isCharging()) : QString();
 }
 
 } // namespace quenby

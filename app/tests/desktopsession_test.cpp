@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -507,12 +508,13 @@ QList<Pixmap> pixmaps(const QVariant &value)
     return list;
 }
 
-// The ToolTip property: (icon name, icon pixmaps, title, text).
-QString toolTipTitle(const QVariant &value)
+// The ToolTip property: (icon name, icon pixmaps, title, text); its title and text as "title: text".
+QString toolTipLine(const QVariant &value)
 {
     const auto argument = value.value<QDBusArgument>();
     QString iconName;
     QString title;
+    QString text;
     argument.beginStructure();
     argument >> iconName;
     argument.beginArray();
@@ -525,9 +527,19 @@ QString toolTipTitle(const QVariant &value)
         argument.endStructure();
     }
     argument.endArray();
-    argument >> title;
+    argument >> title >> text;
     argument.endStructure();
-    return title;
+    return title + QStringLiteral(": ") + text;
+}
+
+// The Ids of the items, sorted.
+QStringList idsOf(const Session &session, const QStringList &items)
+{
+    QStringList ids;
+    for (const QString &item : items)
+        ids << session.itemProperties(item).value(QStringLiteral("Id")).toString();
+    ids.sort();
+    return ids;
 }
 
 // The colour most of an image is, and how many pixels stand apart from it in lightness.
@@ -671,6 +683,7 @@ private slots:
         QVERIFY(!session.stripOf(program));
 
         QStringList toolTips;
+        QSet<QString> titles;
         for (const QString &item : items) {
             QCOMPARE(qint64(session.bus().bus().interface()->servicePid(item).value()), program->processId());
             const QVariantMap properties = session.itemProperties(item);
@@ -686,8 +699,12 @@ private slots:
                 QVERIFY2(icon.opaquePixels() >= 20, qPrintable(item));
             }
 
-            const QString toolTip = toolTipTitle(properties.value(QStringLiteral("ToolTip")));
-            QVERIFY2(!toolTip.isEmpty(), qPrintable(item));
+            // Listed by the device's name, which heads its tooltip; no two items share one.
+            const QString title = properties.value(QStringLiteral("Title")).toString();
+            const QString toolTip = toolTipLine(properties.value(QStringLiteral("ToolTip")));
+            QVERIFY2(toolTip.startsWith(title + QStringLiteral(": ")), qPrintable(toolTip));
+            QVERIFY2(!titles.contains(title), qPrintable(title));
+            titles.insert(title);
             toolTips << toolTip;
 
             // No exported menu: the host sends Activate or ContextMenu and the item pops up its own
@@ -697,8 +714,13 @@ private slots:
             QCOMPARE(properties.value(QStringLiteral("ItemIsMenu")).toBool(), false);
         }
         const QString all = toolTips.join(QLatin1Char('\n'));
-        for (const char *line : { "Magic Keyboard: 82%", "Magic Mouse: 14%", "Magic Trackpad: 100%" })
+        // The trackpad on its cable charges.
+        for (const char *line : { "Magic Keyboard: 82%", "Magic Mouse: 14%", "Magic Trackpad: 100%, charging" })
             QVERIFY2(all.contains(QString::fromUtf8(line)), qPrintable(all));
+        // Each item's Id is what it shows, the same whenever it is shown.
+        const QStringList ids = idsOf(session, items);
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+        QVERIFY2(ids.contains(QStringLiteral("Quenby-device-d4-57-63-1a-2b-01")), qPrintable(ids.join(u' ')));
 
         // The watcher goes (the panel quits): the items move to the strip, a dock window at the top
         // right that reserves its height along the top edge over its own width.
@@ -718,6 +740,7 @@ private slots:
         QVERIFY2(session.bus().startTemplate(kWatcherTemplate, kWatcher), qPrintable(session.bus().error()));
         const QStringList again = settledItems(session);
         QCOMPARE(again.size(), items.size());
+        QCOMPARE(idsOf(session, again), ids);
         QTRY_VERIFY_WITH_TIMEOUT(
             session.shownWindowsOf(program, QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")).isEmpty(), kBound);
 
@@ -736,6 +759,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(session.menusOf(program).size(), 1, kBound);
         QCOMPARE(session.menusOf(program).front().geometry.topLeft(), QPoint(100, 30));
         QCOMPARE(program->state(), QProcess::Running);
+
+        // The next run's items have the same Ids.
+        program->terminate();
+        QVERIFY(program->waitForFinished(kBound));
+        QTRY_VERIFY_WITH_TIMEOUT(session.liveItems().isEmpty(), kBound);
+        session.startProgram();
+        QCOMPARE(idsOf(session, settledItems(session)), ids);
     }
 
     void anXEmbedTrayThatComesAndGoesTakesTheItemsFromTheStrip()

@@ -255,7 +255,7 @@ private slots:
         AppRig rig({}, nullptr, &machine.readers);
         rig.launch();
 
-        QCOMPARE(toolTips(rig)[kInternal], QStringLiteral("Battery: 41% (05:09)"));
+        QCOMPARE(toolTips(rig)[kInternal], QStringLiteral("Battery\n41% (Time until empty: 05:09)"));
         QVERIFY(openedMenu(rig).contains(QStringLiteral("Battery 41 % green")));
         rig.delegate->applicationWillTerminate();
     }
@@ -273,7 +273,7 @@ private slots:
         Machine machine(tree.root());
         AppRig rig({}, nullptr, &machine.readers);
         rig.launch();
-        QCOMPARE(toolTips(rig)[kInternal], QStringLiteral("Battery: 41%"));
+        QCOMPARE(toolTips(rig)[kInternal], QStringLiteral("Battery\n41%"));
 
         quenby::InternalViewController page;
         page.setController(&rig.controller());
@@ -298,7 +298,7 @@ private slots:
         AppRig rig({}, bluez.central.get(), &machine.readers);
         rig.delegate->applicationDidFinishLaunching();
         const QString serial = serialOf(QStringLiteral("38:18:4C:A1:B2:C3"));
-        QVERIFY(showsTip(rig, serial, QStringLiteral("WH-1000XM3: 99%")));
+        QVERIFY(showsTip(rig, serial, QStringLiteral("WH-1000XM3\n99%")));
         QCOMPARE(rig.controller().model().devices().at(serial)->imageName(), QStringLiteral("headphones"));
         QVERIFY(openedMenu(rig).contains(QStringLiteral("WH-1000XM3 99 % green")));
         rig.delegate->applicationWillTerminate();
@@ -323,7 +323,7 @@ private slots:
 
         QVERIFY(rig.controller().internalBattery());
         QVERIFY(!rig.controller().internalBattery()->charge());
-        QCOMPARE(toolTips(rig)[kInternal], QStringLiteral("Battery: \u2013"));
+        QCOMPARE(toolTips(rig)[kInternal], QStringLiteral("Battery\n\u2013"));
         QVERIFY(openedMenu(rig).contains(QStringLiteral("Battery - green")));
         const auto *item = itemOf(rig, kInternal);
         QVERIFY(item);
@@ -347,11 +347,11 @@ private slots:
         AppRig rig({}, bluez.central.get(), &machine.readers);
         rig.delegate->applicationDidFinishLaunching();
         const QString serial = serialOf(address);
-        QVERIFY(showsTip(rig, serial, QStringLiteral("K380: 55%")));
+        QVERIFY(showsTip(rig, serial, QStringLiteral("K380\n55%")));
 
         bluez.mock.update(QStringLiteral("/org/bluez/hci0/dev_C8_3D_11_22_33_44"), QStringLiteral("org.bluez.Battery1"),
             { { QStringLiteral("Percentage"), QVariant::fromValue(uchar(150)) } });
-        QVERIFY(showsTip(rig, serial, QStringLiteral("K380: \u2013")));
+        QVERIFY(showsTip(rig, serial, QStringLiteral("K380\n\u2013")));
         QVERIFY(!rig.controller().model().devices().at(serial)->batteryLevel());
         QVERIFY(openedMenu(rig).contains(QStringLiteral("K380 - green")));
         QVERIFY(!blank(itemOf(rig, serial)->item()->picture()));
@@ -377,13 +377,13 @@ private slots:
             nullptr, &machine.readers);
         rig.launch();
         const QString serial = QStringLiteral("4d5a2022");
-        QCOMPARE(toolTips(rig)[serial], QStringLiteral("Logitech T650: 55%"));
+        QCOMPARE(toolTips(rig)[serial], QStringLiteral("Logitech T650\n55%"));
 
         QVERIFY(tree.change(tree.supplyPath(QStringLiteral("hidpp_battery_3"), QStringLiteral("capacity_level"))
                                 .mid(tree.root().size() + 1),
             QStringLiteral("Low")));
         rig.tick();
-        QCOMPARE(toolTips(rig)[serial], QStringLiteral("Logitech T650: 10%"));
+        QCOMPARE(toolTips(rig)[serial], QStringLiteral("Logitech T650\n10%"));
         const QStringList rows = openedMenu(rig);
         QVERIFY2(rows.contains(QStringLiteral("Logitech T650 10 % green")), qPrintable(rows.join(u'|')));
         QTRY_COMPARE(notifications.requests().size(), 1);
@@ -464,10 +464,10 @@ private slots:
         AppRig rig({}, bluez.central.get(), &machine.readers);
         rig.delegate->applicationDidFinishLaunching();
         const QString pebble = serialOf(QStringLiteral("DC:2C:26:0A:1B:3F"));
-        QVERIFY(showsTip(rig, pebble, QStringLiteral("Pebble Mouse: 40%")));
+        QVERIFY(showsTip(rig, pebble, QStringLiteral("Pebble Mouse\n40%")));
         const auto tips = toolTips(rig);
         QCOMPARE(tips.size(), std::size_t(4));
-        QCOMPARE(tips.at(QStringLiteral("3c:a6:f6:41:7e:02")), QStringLiteral("Magic Mouse: 64%"));
+        QCOMPARE(tips.at(QStringLiteral("3c:a6:f6:41:7e:02")), QStringLiteral("Magic Mouse\n64%"));
         const QStringList rows = openedMenu(rig);
         QCOMPARE(rows.filter(QStringLiteral("Magic Mouse")), QStringList { QStringLiteral("Magic Mouse 64 % green") });
         rig.delegate->applicationWillTerminate();

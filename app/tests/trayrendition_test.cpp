@@ -94,10 +94,22 @@ int differingPixels(const QImage &a, const QImage &b)
 // keyboard, the earbuds and the computer in one item), "app icon"; each but the last also with ", no
 // level" (none of its levels known), and "two batteries, one level" (the second earbud's unknown).
 struct Scene {
+    Scene(QString shown, int mode = 0, bool darkScheme = false, std::optional<Appearance> told = std::nullopt)
+        : content(std::move(shown))
+        , appMode(mode)
+        , dark(darkScheme)
+        , panel(std::move(told))
+    {
+    }
     QString content;
     int appMode = 0;
     bool dark = false;
     std::optional<Appearance> panel;
+    bool charging = false;
+    bool bars = false; // "Show level bars"
+    // In place of the scene's levels: a single device's or the computer's, a two-unit device's first
+    // (its second 5 more).
+    std::optional<std::uint8_t> level;
 };
 
 // Runs `look` on the first status item of the application showing the scene.
@@ -109,29 +121,39 @@ void withFirstItem(const Scene &scene, const std::function<void(const olvane::Me
     AppRig rig([&] {
         platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kAppModeKey), scene.appMode);
         platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kSingleItemKey), combined);
+        platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kBarModeKey), scene.bars);
         quenby::Settings::reload();
     });
     platform::ui::ScopedAppearance appearance(scene.dark ? Appearance::darkAqua() : Appearance::aqua());
     rig.bar.setPanelAppearance(scene.panel);
     const bool none = levels == QStringLiteral("no level");
     if (content == QStringLiteral("internal battery") || combined) {
-        rig.internal->battery = battery(9);
+        rig.internal->battery = battery(scene.level.value_or(9), scene.charging);
+        if (scene.charging)
+            rig.internal->battery->setTimeToFull(48);
         if (none)
             rig.internal->battery->setCurrentCapacity(std::nullopt);
     }
-    rig.accessories = [content, levels, none, combined] {
+    const int level = scene.level ? int(*scene.level) : -1;
+    const bool charging = scene.charging;
+    rig.accessories = [content, levels, none, combined, level, charging] {
         std::vector<std::shared_ptr<fennic::BatteryDevice>> found;
         if (content == QStringLiteral("one battery") || content == QStringLiteral("app icon") || combined) {
-            found.push_back(single(QStringLiteral("Magic Keyboard"), kKeyboard, 80));
+            found.push_back(single(QStringLiteral("Magic Keyboard"), kKeyboard, std::uint8_t(level < 0 ? 80 : level)));
             if (none)
                 found.back()->setBatteryLevel(std::nullopt);
         }
         if (content == QStringLiteral("two batteries") || combined) {
-            const std::optional<std::uint8_t> first = none ? std::nullopt : std::optional<std::uint8_t>(70);
-            const std::optional<std::uint8_t> second
-                = none || levels == QStringLiteral("one level") ? std::nullopt : std::optional<std::uint8_t>(60);
+            std::optional<std::uint8_t> first;
+            std::optional<std::uint8_t> second;
+            if (!none)
+                first = std::uint8_t(level < 0 ? 70 : level);
+            if (!none && levels != QStringLiteral("one level"))
+                second = std::uint8_t(level < 0 ? 60 : level + 5);
             found.push_back(pair(QStringLiteral("AirPods Pro"), kPods, first, second));
         }
+        for (const auto &device : found)
+            device->setCharging(charging);
         return found;
     };
     rig.launch();
@@ -151,18 +173,70 @@ QImage trayPicture(const Scene &scene, double scale = 1.0, QString *toolTip = nu
     return picture;
 }
 
-// What the first item's first view draws as its rendition in a 22-point square.
-std::vector<platform::ui::DrawCall> renditionCalls(const Scene &scene)
+// What the first item's first view draws as its rendition in a 22-point square, `scale` pixels a
+// point; `bolts` counts the bolts among its pictures.
+std::vector<platform::ui::DrawCall> renditionCalls(const Scene &scene, double scale = 1.0, int *bolts = nullptr)
 {
     std::vector<platform::ui::DrawCall> calls;
     withFirstItem(scene, [&](const olvane::MenuBarItem &item) {
         if (const auto *rendition = dynamic_cast<const platform::ui::TrayRendition *>(item.views().value(0))) {
-            platform::ui::RecordingContext recorder;
+            platform::ui::RecordingContext recorder(scale);
             rendition->drawTrayRendition(recorder, 22);
             calls = recorder.calls();
         }
+        if (bolts) {
+            *bolts = 0;
+            for (const auto &call : calls) {
+                if (call.kind == platform::ui::DrawCall::Kind::image
+                    && call.image.isSameObject(
+                        quenby::LevelDrawing::icon(QStringLiteral("bolt.fill"), call.image.size())))
+                    ++*bolts;
+            }
+        }
     });
     return calls;
+}
+
+// How many pixels are orange ink: saturated, neither dark nor red nor yellow.
+int orangePixels(const QImage &picture)
+{
+    int orange = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y).toHsv();
+            orange += c.alpha() > 200 && c.hsvHue() >= 15 && c.hsvHue() <= 45 && c.hsvSaturation() > 150
+                && c.value() > 120;
+        }
+    }
+    return orange;
+}
+
+// The lengths of the bars' level parts (drawn at full colour) as shares of their tracks, in order.
+QList<int> barShares(const std::vector<platform::ui::DrawCall> &calls)
+{
+    QList<int> shares;
+    std::optional<platform::ui::Rect> track;
+    for (const auto &call : calls) {
+        if (call.kind != platform::ui::DrawCall::Kind::fillRoundedRect)
+            continue;
+        if (std::abs(call.color.alphaComponent() - quenby::LevelDrawing::kTrackAlpha) < 0.01) {
+            track = call.rect;
+        } else if (track) {
+            const bool vertical = track->height() > track->width();
+            shares << int(std::lround(100 * (vertical ? call.rect.height() / track->height()
+                                                      : call.rect.width() / track->width())));
+        }
+    }
+    return shares;
+}
+
+QStringList texts(const std::vector<platform::ui::DrawCall> &calls)
+{
+    QStringList found;
+    for (const auto &call : calls)
+        if (call.kind == platform::ui::DrawCall::Kind::text)
+            found << call.text;
+    return found;
 }
 
 std::vector<platform::ui::DrawCall> callsOf(
@@ -218,30 +292,33 @@ private slots:
             const char *content;
             const char *toolTip;
         };
+        // The item's title (the device's name, or the program's for an item of several), then what it says.
         const Case cases[] = {
-            { "one battery", "Magic Keyboard: 80%" },
-            { "two batteries", "AirPods Pro: 70% / 60%" },
-            { "internal battery", "Battery: 9% (03:05)" },
-            { "combined item", "AirPods Pro: 70% / 60%\nMagic Keyboard: 80%\nBattery: 9% (03:05)" },
-            { "one battery, no level", "Magic Keyboard: \u2013" },
-            { "two batteries, one level", "AirPods Pro: 70% / \u2013" },
-            { "two batteries, no level", "AirPods Pro: \u2013 / \u2013" },
-            { "internal battery, no level", "Battery: \u2013 (03:05)" },
+            { "one battery", "Magic Keyboard\n80%" },
+            { "two batteries", "AirPods Pro\n70% / 60%" },
+            { "internal battery", "Battery\n9% (Time until empty: 03:05)" },
+            { "combined item",
+                "%1\nAirPods Pro: 70% / 60%\nMagic Keyboard: 80%\nBattery: 9% (Time until empty: 03:05)" },
+            { "one battery, no level", "Magic Keyboard\n\u2013" },
+            { "two batteries, one level", "AirPods Pro\n70% / \u2013" },
+            { "two batteries, no level", "AirPods Pro\n\u2013 / \u2013" },
+            { "internal battery, no level", "Battery\n\u2013 (Time until empty: 03:05)" },
             { "combined item, no level",
-                "AirPods Pro: \u2013 / \u2013\nMagic Keyboard: \u2013\nBattery: \u2013 (03:05)" },
+                "%1\nAirPods Pro: \u2013 / \u2013\nMagic Keyboard: \u2013\nBattery: \u2013 (Time until empty: 03:05)" },
         };
+        const QString application = QCoreApplication::applicationName();
         for (const Case &c : cases) {
+            const QString toolTip = QString::fromUtf8(c.toolTip).replace(QStringLiteral("%1"), application);
             for (int mode : { 0, 1, 3 }) {
                 for (bool dark : { false, true }) {
                     QTest::addRow("%s, %s, %s scheme", c.content, modeName(mode), dark ? "dark" : "light")
-                        << QString::fromLatin1(c.content) << mode << dark << QString::fromUtf8(c.toolTip);
+                        << QString::fromLatin1(c.content) << mode << dark << toolTip;
                 }
             }
         }
         for (bool dark : { false, true }) {
             QTest::addRow("app icon, %s scheme", dark ? "dark" : "light")
-                << QStringLiteral("app icon") << 2 << dark
-                << QCoreApplication::applicationName() + QStringLiteral("\nMagic Keyboard: 80%");
+                << QStringLiteral("app icon") << 2 << dark << application + QStringLiteral("\nMagic Keyboard: 80%");
         }
     }
 
@@ -302,11 +379,10 @@ private slots:
             { "one battery, no level", "one battery", 1, { "-" } },
             { "one battery, no level", "one battery", 3, { "-" } },
             { "two batteries, one level", "two batteries", 0, { "70", "-" } },
-            // One symbol for the pair with its lowest level: the one known.
-            { "two batteries, one level", "two batteries", 1, { "70" } },
+            { "two batteries, one level", "two batteries", 1, { "70", "-" } },
             { "two batteries, one level", "two batteries", 3, { "-" }, 1 },
             { "two batteries, no level", "two batteries", 0, { "-", "-" } },
-            { "two batteries, no level", "two batteries", 1, { "-" } },
+            { "two batteries, no level", "two batteries", 1, { "-", "-" } },
             { "two batteries, no level", "two batteries", 3, { "-", "-" } },
             { "internal battery, no level", "internal battery", 0, { "-" } },
             { "internal battery, no level", "internal battery", 1, { "-" } },
@@ -390,6 +466,108 @@ private slots:
             const int differing = differingPixels(pictures[a], pictures[b]);
             QVERIFY2(differing > 40,
                 qPrintable(QStringLiteral("%1 and %2: %3 pixels differ").arg(modeName(a), modeName(b)).arg(differing)));
+        }
+    }
+
+    void theTrayTellsWhatTheItemTells_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("appMode");
+        QTest::addColumn<bool>("bars");
+        QTest::addColumn<double>("scale"); // 22 points: 22 pixels at 1, 44 at 2
+        const char *contents[] = { "one battery", "two batteries", "internal battery" };
+        for (double scale : { 1.0, 2.0 }) {
+            const int pixels = int(22 * scale);
+            for (const char *content : contents) {
+                for (int mode : { 0, 1, 3 }) {
+                    QTest::addRow("charging: %s, %s, %d px", content, modeName(mode), pixels)
+                        << "charging" << content << mode << false << scale;
+                }
+                QTest::addRow("bars: %s, %d px", content, pixels) << "bars" << content << 0 << false << scale;
+            }
+            for (const char *content : { "one battery", "two batteries" }) {
+                for (int mode : { 0, 1 }) {
+                    QTest::addRow("low: %s, %s, %d px", content, modeName(mode), pixels)
+                        << "low" << content << mode << false << scale;
+                }
+            }
+            for (int mode : { 0, 1, 3 }) {
+                QTest::addRow("both levels: two batteries, %s, %d px", modeName(mode), pixels)
+                    << "levels" << "two batteries" << mode << false << scale;
+            }
+            QTest::addRow("both levels: two batteries, compact with bars, %d px", pixels)
+                << "levels" << "two batteries" << 0 << true << scale;
+        }
+    }
+
+    // What the item's own view tells at a glance, its tray picture tells too: a bolt while charging, a
+    // bar or the digits as "Show level bars" says, orange digits where the view draws them orange
+    // (single devices; two units in icon and text), and both levels of a two-unit device.
+    void theTrayTellsWhatTheItemTells()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, content);
+        QFETCH(int, appMode);
+        QFETCH(bool, bars);
+        QFETCH(double, scale);
+        Scene scene { content, appMode, false, std::nullopt };
+        scene.bars = bars;
+        const auto picture = [scale](const Scene &s) { return trayPicture(s, scale); };
+
+        if (check == QStringLiteral("charging")) {
+            Scene charging = scene;
+            charging.charging = true;
+            QVERIFY(differingPixels(picture(scene), picture(charging)) >= 8);
+            int bolts = -1;
+            renditionCalls(charging, scale, &bolts);
+            QCOMPARE(bolts, 1);
+            renditionCalls(scene, scale, &bolts);
+            QCOMPARE(bolts, 0);
+            // The tooltip says so, and which way the time runs.
+            QString toolTip;
+            trayPicture(charging, scale, &toolTip);
+            QVERIFY2(toolTip.contains(QStringLiteral(", charging")), qPrintable(toolTip));
+            if (content == QStringLiteral("internal battery")) {
+                QVERIFY2(toolTip.endsWith(QStringLiteral("(Time to full: 00:48)")), qPrintable(toolTip));
+                trayPicture(scene, scale, &toolTip);
+                QVERIFY2(toolTip.endsWith(QStringLiteral("(Time until empty: 03:05)")), qPrintable(toolTip));
+            }
+        } else if (check == QStringLiteral("bars")) {
+            Scene withBars = scene;
+            withBars.bars = true;
+            QVERIFY(differingPixels(picture(scene), picture(withBars)) > 40);
+            const int levels = content == QStringLiteral("two batteries") ? 2 : 1;
+            // Digits without bars, bars without digits.
+            QCOMPARE(texts(renditionCalls(scene, scale)).size(), levels);
+            QCOMPARE(barShares(renditionCalls(scene, scale)).size(), 0);
+            QCOMPARE(texts(renditionCalls(withBars, scale)).size(), 0);
+            QCOMPARE(barShares(renditionCalls(withBars, scale)).size(), levels);
+        } else if (check == QStringLiteral("low")) {
+            // Two units are orange in icon and text only: the compact view writes them in the label colour.
+            const bool orange = content == QStringLiteral("one battery") || appMode == 1;
+            for (bool dark : { false, true }) {
+                Scene low = scene;
+                low.dark = dark;
+                low.level = 5;
+                Scene fair = low;
+                fair.level = 50;
+                QCOMPARE(orangePixels(picture(fair)), 0);
+                const int ink = orangePixels(picture(low));
+                QVERIFY2(orange ? ink >= 8 : ink == 0, qPrintable(QStringLiteral("%1 orange pixels").arg(ink)));
+            }
+        } else {
+            scene.level = 18; // and 23
+            const auto calls = renditionCalls(scene, scale);
+            if (appMode == 3 || bars) {
+                QList<int> shares = barShares(calls);
+                std::sort(shares.begin(), shares.end());
+                QCOMPARE(shares, (QList<int> { 18, 23 }));
+            } else {
+                const QStringList shown = texts(calls);
+                QVERIFY2(shown.contains(QStringLiteral("18")) && shown.contains(QStringLiteral("23")),
+                    qPrintable(shown.join(QLatin1Char(' '))));
+            }
         }
     }
 

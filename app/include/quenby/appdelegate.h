@@ -89,8 +89,11 @@ public:
     /// The identifiers of the data model's devices (ignored ones too), ascending.
     QStringList visibleDevices() const;
     /// Hands the views of the item their current record (the combined item: the views inside it)
-    /// and marks for redrawing those whose record draws differently.
-    void updateViews(olvane::MenuBarItem &item);
+    /// and marks for redrawing those whose record draws differently; true when there were any.
+    bool updateViews(olvane::MenuBarItem &item);
+    /// Gives every status item its title: a device's item the name its tooltip gives the device (told
+    /// apart by a number from another of the same name), others the application's name.
+    void titleItems();
     /// After a wake from sleep (the workspace's `didWake`): the controller's refresh only.
     void onWake();
     void onSleep();
@@ -156,7 +159,7 @@ private:
     class MenuForwarder;
     void clearMenu();
     void toggleIgnored(const QString &identifier);
-    /// The application icon's tooltip: the program's name, then every shown device with its level.
+    /// The application icon's tooltip below the program's name: every shown device with its levels.
     QString appIconToolTip() const;
     platform::ui::MenuItem *rowItem(const QString &identifier, int tag,
         std::unique_ptr<platform::ui::ViewController> controller, const std::function<void()> &configure);

@@ -20,6 +20,7 @@ public:
     void drawRect(platform::ui::GraphicsContext &context, const platform::ui::Rect &dirtyRect) override;
     /// Both levels as digits, the first above the second; the device's picture unless both are known.
     void drawTrayRendition(platform::ui::GraphicsContext &context, double side) const override;
+    QString trayTitle() const override;
     QString trayToolTip() const override;
     std::optional<std::uint8_t> lowestLevel() const override;
 };

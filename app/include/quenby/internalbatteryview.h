@@ -43,9 +43,10 @@ public:
     bool setBattery(const ammerl::InternalBattery *battery);
 
     void drawRect(platform::ui::GraphicsContext &context, const platform::ui::Rect &dirtyRect) override;
-    /// The charge as digits over a bar in its colour; the laptop picture without a charge.
     void drawTrayRendition(platform::ui::GraphicsContext &context, double side) const override;
-    /// "Internal battery: 85%", with the time remaining when known.
+    /// The battery's localised name.
+    QString trayTitle() const override;
+    /// "85%, charging (Time to full: 00:48)": the charge, and the time the way it runs when known.
     QString trayToolTip() const override;
     /// The charge, within 0 to 100.
     std::optional<std::uint8_t> level() const;

@@ -66,47 +66,49 @@ public:
     /// Whether the device has a picture at all (its symbol is known).
     static bool hasImage(const fennic::BatteryDevice &device);
     // Tray renditions: a tray host gives each status item a square about as wide as the bar is
-    // thick, too small for the item's own picture. The renditions show what matters there, after the
-    // app mode as the item's own views do: compact the level as digits as large as the square allows
-    // over a thin bar in the level's colour; icon and text the device's symbol above its level's
-    // digits; vertical bars the symbol beside a vertical bar in the level's colour. Digits and symbols
-    // take the bar's text colour (so they read whatever the level). Trays set their icons side by side
+    // thick, too small for the item's own picture. A rendition shows in the square what the item's
+    // view draws, after the app mode and the bar switches: compact the level's digits as large as the
+    // square allows (orange when low), or with bars on a bar in the level's colour; icon and text the
+    // device's symbol above its digits (the computer: a battery filled to its charge); vertical bars
+    // the symbol beside a vertical bar in the level's colour. A two-unit device shows both levels in
+    // every mode, a charging device a bolt. Digits, symbols and the bolt take the bar's text colour
+    // (the digits orange where the item's view draws them orange). Trays set their icons side by side
     // with no gap, so nothing is drawn within kTrayInset of the square's left and right edges: two
     // neighbours' digits ("69" and "88") must not read as one number.
 
     /// The empty margin at the left and right of a tray rendition, in points.
     static constexpr double kTrayInset = 2;
+    /// From this many device pixels across, a rendition has room for all it shows; below it, a
+    /// two-unit device in icon and text shows the bolt in place of its symbol while charging (both
+    /// levels and the bolt stay).
+    static constexpr double kRoomyTrayPixels = 32;
 
     // A level that is not known shows as the no-value text "-" where its digits would be, over or on
     // an empty track where its bar would be, with the symbol the mode shows: a tray icon is never blank.
 
-    /// Compact: one level, digits over a bar across the square's bottom.
-    static void paintTrayLevel(platform::ui::GraphicsContext &context, double side, std::optional<std::uint8_t> level,
-        const platform::ui::Color &barColor);
-    /// Compact: two levels (first above second), digits only.
-    static void paintTrayLevels(platform::ui::GraphicsContext &context, double side, std::optional<std::uint8_t> first,
-        std::optional<std::uint8_t> second);
-    /// Icon and text: the symbol in the square's upper half, the level's digits below it.
-    static void paintTraySymbolLevel(platform::ui::GraphicsContext &context, double side, const QString &symbolName,
-        std::optional<std::uint8_t> level);
-    /// One vertical bar of a tray rendition: its level and colour.
-    struct TrayBar {
-        std::optional<std::uint8_t> level;
-        platform::ui::Color color;
+    /// What a tray rendition shows of one device.
+    struct TrayDevice {
+        /// The symbol of icon and text and of vertical bars.
+        QString symbolName;
+        /// One level, or a two-unit device's first and second; an unknown one is empty.
+        std::vector<std::optional<std::uint8_t>> levels;
+        bool charging = false;
+        /// The computer's battery: in icon and text a battery filled to its charge in place of the
+        /// symbol, and digits that never turn orange (as its item draws them).
+        bool computer = false;
     };
-    /// Vertical bars: the symbol at the left, one vertical bar per level (one or two) at the right.
-    static void paintTrayVerticalBars(platform::ui::GraphicsContext &context, double side, const QString &symbolName,
-        const std::vector<TrayBar> &bars);
-    /// One level in the current app mode: icon and text with `symbolName`, vertical bars with
-    /// `barSymbolName`, compact otherwise; bars in the level colours the mode's switch asks for (a bar
-    /// without a level in the text colour).
-    static void paintTrayForMode(platform::ui::GraphicsContext &context, double side, const QString &symbolName,
-        const QString &barSymbolName, std::optional<std::uint8_t> level, bool charging);
+    /// The device's rendition in a square `side` points wide, for the current app mode and switches.
+    static void paintTray(platform::ui::GraphicsContext &context, double side, const TrayDevice &device);
     /// No device to show: the symbol centred in the square, tinted like the bar's icons; the no-value
     /// text when the symbol is unknown.
     static void paintTraySymbol(platform::ui::GraphicsContext &context, double side, const QString &symbolName);
-    /// "Name: 85%", "Name: –" without a level.
-    static QString trayLine(const QString &name, std::optional<std::uint8_t> level);
+    /// The colour of low digits in a tray picture: orange, deep enough to read on a light panel.
+    static platform::ui::Color trayWarningColor();
+    /// What a tooltip says of a device below its name: "80%", "70% / 60%" ("–" for a level not known),
+    /// with ", charging" while it charges.
+    static QString trayState(const std::vector<std::optional<std::uint8_t>> &levels, bool charging);
+    /// "Name: state", a device's line in a tooltip that lists several.
+    static QString trayLine(const QString &name, const QString &state);
 
     /// Draws the picture at its own size at `x`, vertically centred in a view `height` high.
     static void drawIcon(

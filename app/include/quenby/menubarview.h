@@ -31,7 +31,9 @@ public:
     /// in their order. With one cell, the rendition of the view whose level is lowest. The application
     /// symbol without views.
     void drawTrayRendition(platform::ui::GraphicsContext &context, double side) const override;
-    /// Every view's line, in order.
+    /// None: it shows several things.
+    QString trayTitle() const override { return {}; }
+    /// Every view's line with its name ("Keyboard: 85%"), in order.
     QString trayToolTip() const override;
 
 private:

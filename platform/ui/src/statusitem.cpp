@@ -7,8 +7,11 @@
 #include "platform/ui/appearance.h"
 #include "platform/ui/trayrendition.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
@@ -133,6 +136,17 @@ QImage StatusItem::trayPicture(double scale) const
 {
     if (!(scale > 0))
         scale = 1;
+    if (scale < 1) {
+        // A painter takes an image's device-pixel ratio below 1 for 1 and would draw the square's top-left
+        // part only (a tray of 20 pixels on a 22-point bar): drawn at a pixel a point, then made smaller.
+        const QImage full = trayPicture(1);
+        if (full.isNull())
+            return full;
+        const int pixels = std::max(1, int(std::ceil(full.width() * scale - 1e-9)));
+        QImage smaller = full.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        smaller.setDevicePixelRatio(scale);
+        return smaller;
+    }
     const QImage wide = picture(scale);
     if (wide.isNull())
         return {};
@@ -170,19 +184,56 @@ QImage StatusItem::trayPicture(double scale) const
     return square;
 }
 
-QString StatusItem::toolTip() const
+void StatusItem::setIdentifier(const QString &identifier)
+{
+    if (m_identifier == identifier)
+        return;
+    m_identifier = identifier;
+    emit identifierChanged();
+}
+
+QString StatusItem::title() const
+{
+    if (!m_title.isEmpty())
+        return m_title;
+    return QCoreApplication::applicationName();
+}
+
+void StatusItem::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    schedulePictureChanged();
+}
+
+QString StatusItem::toolTipText() const
 {
     if (!m_toolTip.isEmpty())
         return m_toolTip;
+    const QList<const TrayRendition *> renditions = renditionsIn(*m_button);
+    if (renditions.size() == 1)
+        return renditions.front()->trayToolTip();
     QStringList lines;
-    for (const TrayRendition *rendition : renditionsIn(*m_button)) {
+    for (const TrayRendition *rendition : renditions) {
         const QString text = rendition->trayToolTip();
+        const QString name = rendition->trayTitle();
         if (!text.isEmpty())
-            lines.append(text);
+            lines.append(name.isEmpty() ? text : name + QStringLiteral(": ") + text);
     }
     if (!lines.isEmpty())
         return lines.join(QLatin1Char('\n'));
-    return m_button->title();
+    const QString buttonTitle = m_button->title();
+    return buttonTitle == title() ? QString() : buttonTitle;
+}
+
+QString StatusItem::toolTip() const
+{
+    const QString heading = title();
+    const QString text = toolTipText();
+    if (text.isEmpty() || heading.isEmpty())
+        return heading.isEmpty() ? text : heading;
+    return heading + QLatin1Char('\n') + text;
 }
 
 void StatusItem::setToolTip(const QString &toolTip)

@@ -74,8 +74,22 @@ void registerStatusNotifierTypes()
     Q_UNUSED(done);
 }
 
-StatusNotifierItem::StatusNotifierItem(const QString &busAddress, bool exportsMenu)
-    : m_connection(QString())
+QString StatusNotifierItem::idFor(const QString &application, const QString &identifier)
+{
+    QString id;
+    for (const char byte : (application + QLatin1Char('-') + identifier).toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')
+            id += QLatin1Char(char(c));
+        else
+            id += QStringLiteral("_%1").arg(uint(c), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return id;
+}
+
+StatusNotifierItem::StatusNotifierItem(const QString &busAddress, bool exportsMenu, const QString &identifier)
+    : TrayIcon(identifier)
+    , m_connection(QString())
 {
     registerStatusNotifierTypes();
     static std::atomic<int> counter = 0;
@@ -85,7 +99,7 @@ StatusNotifierItem::StatusNotifierItem(const QString &busAddress, bool exportsMe
                                         : QDBusConnection::connectToBus(busAddress, m_connectionName);
     const QString application = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("status-item")
                                                                               : QCoreApplication::applicationName();
-    m_id = QStringLiteral("%1-%2").arg(application).arg(number);
+    m_id = identifier.isEmpty() ? QStringLiteral("%1-%2").arg(application).arg(number) : idFor(application, identifier);
     if (!m_connection.isConnected())
         return;
     new StatusNotifierItemAdaptor(this);
@@ -121,9 +135,17 @@ void StatusNotifierItem::registerWithWatcher()
     m_connection.asyncCall(call);
 }
 
+StatusNotifierPixmaps StatusNotifierItem::iconPixmap() const
+{
+    StatusNotifierPixmaps pixmaps;
+    for (const QImage &picture : pictures())
+        pixmaps.append(StatusNotifierPixmap::fromImage(picture));
+    return pixmaps;
+}
+
 StatusNotifierToolTip StatusNotifierItem::toolTipValue() const
 {
-    return StatusNotifierToolTip { {}, {}, toolTip(), {} };
+    return StatusNotifierToolTip { {}, {}, title(), toolTip() };
 }
 
 void StatusNotifierItem::takeActivationToken(const QString &token) { adoptActivationToken(token); }
@@ -132,10 +154,12 @@ void StatusNotifierItem::presented(Change change)
 {
     switch (change) {
     case Change::pictures:
-        m_pixmaps.clear();
-        for (const QImage &picture : pictures())
-            m_pixmaps.append(StatusNotifierPixmap::fromImage(picture));
         emit newIcon();
+        break;
+    case Change::title:
+        emit newTitle();
+        // The tooltip's title is the item's title.
+        emit newToolTip();
         break;
     case Change::toolTip:
         emit newToolTip();
@@ -152,10 +176,9 @@ StatusNotifierItemAdaptor::StatusNotifierItemAdaptor(StatusNotifierItem *item)
     , m_item(item)
 {
     connect(item, &StatusNotifierItem::newIcon, this, &StatusNotifierItemAdaptor::NewIcon);
+    connect(item, &StatusNotifierItem::newTitle, this, &StatusNotifierItemAdaptor::NewTitle);
     connect(item, &StatusNotifierItem::newToolTip, this, &StatusNotifierItemAdaptor::NewToolTip);
 }
-
-QString StatusNotifierItemAdaptor::title() const { return QCoreApplication::applicationName(); }
 
 QDBusObjectPath StatusNotifierItemAdaptor::menu() const
 {

@@ -44,6 +44,11 @@ void registerStatusNotifierTypes();
 /// A tray icon as a StatusNotifierItem ("org.kde.StatusNotifierItem" at "/StatusNotifierItem") on
 /// a bus connection of its own, under the name "org.kde.StatusNotifierItem-<pid>-<n>".
 ///
+/// Its `Id` is "<application>-<identifier>" (idFor), the same in every run, so that what a host keeps
+/// for it (hidden, always shown) stays with what it shows; an icon without an identifier has
+/// "<application>-<n>". `Title` and the tooltip's title are the icon's title, the tooltip's text its
+/// tooltip. Its pictures are drawn when a host reads them.
+///
 /// Hosts learn that an item went when its name does, so each item needs its connection: closing
 /// it takes the item off every host at once. `registerWithWatcher` tells the watcher about the item
 /// (once: hosts that come later ask the watcher). With `exportsMenu` the item also offers its menu
@@ -58,16 +63,21 @@ public:
     static const QString kMenuPath;
 
     /// `busAddress` empty: the session bus.
-    StatusNotifierItem(const QString &busAddress, bool exportsMenu);
+    StatusNotifierItem(const QString &busAddress, bool exportsMenu, const QString &identifier = {});
     ~StatusNotifierItem() override;
 
     /// The item's name on the bus; empty when it could not connect.
     QString service() const { return m_service; }
     void registerWithWatcher();
 
+    /// The `Id` of an icon with `identifier`: the application's name and the identifier, each
+    /// character that is not an ASCII letter, digit or "-" written as "_" and its UTF-8 bytes in hex
+    /// (hosts use Ids in file and group names; two identifiers never share an Id).
+    static QString idFor(const QString &application, const QString &identifier);
+
     // What the D-Bus side reads.
     QString id() const { return m_id; }
-    StatusNotifierPixmaps iconPixmap() const { return m_pixmaps; }
+    StatusNotifierPixmaps iconPixmap() const;
     StatusNotifierToolTip toolTipValue() const;
     bool exportsMenu() const { return m_menuExporter != nullptr; }
     /// A token the host passes before it activates: the next window brought forward shows with it.
@@ -76,6 +86,7 @@ public:
 signals:
     // Relayed to the bus by the adaptor.
     void newIcon();
+    void newTitle();
     void newToolTip();
 
 protected:
@@ -86,7 +97,6 @@ private:
     QDBusConnection m_connection;
     QString m_service;
     QString m_id;
-    StatusNotifierPixmaps m_pixmaps;
     DBusMenuExporter *m_menuExporter = nullptr;
 };
 
@@ -115,7 +125,7 @@ public:
 
     QString category() const { return QStringLiteral("Hardware"); }
     QString id() const { return m_item->id(); }
-    QString title() const;
+    QString title() const { return m_item->title(); }
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
     QString empty() const { return {}; }

@@ -11,12 +11,59 @@
 
 namespace platform::ui {
 
+TrayIcon::TrayIcon(const QString &identifier)
+    : m_identifier(identifier)
+{
+}
+
 TrayIcon::~TrayIcon() = default;
 
-void TrayIcon::setPictures(const QList<QImage> &pictures)
+namespace {
+    // The picture `pixels` wide from the source, else (the source has nothing: its item went) the kept
+    // one scaled: a host that asks in between still gets the icon's last look.
+    QImage drawn(const TrayIcon::PictureSource &source, const QImage &kept, int pixels)
+    {
+        QImage picture = source ? source(pixels) : QImage();
+        if (picture.isNull() && !kept.isNull())
+            picture = kept.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return picture;
+    }
+}
+
+QImage TrayIcon::picture(int pixels) const
 {
-    m_pictures = pictures;
+    if (!m_kept.isNull() && m_kept.width() == pixels)
+        return m_kept;
+    const QImage picture = drawn(m_source, m_kept, pixels);
+    if (!picture.isNull())
+        m_kept = picture;
+    return picture;
+}
+
+QList<QImage> TrayIcon::pictures() const
+{
+    QList<QImage> all;
+    if (m_kept.isNull())
+        return all;
+    for (const int pixels : kPictureSizes)
+        all.append(m_kept.width() == pixels ? m_kept : drawn(m_source, m_kept, pixels));
+    return all;
+}
+
+void TrayIcon::setPictures(const QImage &first)
+{
+    m_kept = first;
     presented(Change::pictures);
+}
+
+void TrayIcon::setPictureSource(PictureSource source) { m_source = std::move(source); }
+
+void TrayIcon::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    presented(Change::title);
 }
 
 void TrayIcon::setToolTip(const QString &toolTip)
@@ -37,12 +84,21 @@ void TrayIcon::setMenu(std::shared_ptr<Menu> menu)
 
 namespace {
     class MemoryTrayIcon final : public TrayIcon {
+    public:
+        explicit MemoryTrayIcon(const QString &identifier)
+            : TrayIcon(identifier)
+        {
+        }
+
     protected:
         void presented(Change) override { }
     };
 }
 
-std::unique_ptr<TrayIcon> TrayIcon::inMemory() { return std::make_unique<MemoryTrayIcon>(); }
+std::unique_ptr<TrayIcon> TrayIcon::inMemory(const QString &identifier)
+{
+    return std::make_unique<MemoryTrayIcon>(identifier);
+}
 
 TrayStatusBarPresenter::TrayStatusBarPresenter(
     StatusBar &bar, Protocol protocol, const QString &busAddress, quint32 tray)
@@ -131,6 +187,7 @@ void TrayStatusBarPresenter::sync()
         // Every item is followed, shown or not: one that comes into view or changes width is looked at.
         disconnect(item, nullptr, this, nullptr);
         connect(item, &StatusItem::visibilityChanged, this, &TrayStatusBarPresenter::scheduleSync);
+        connect(item, &StatusItem::identifierChanged, this, &TrayStatusBarPresenter::scheduleSync);
         connect(item, &StatusItem::pictureChanged, this, [this, item] {
             for (Place &place : m_places) {
                 if (place.item == item) {
@@ -152,16 +209,33 @@ void TrayStatusBarPresenter::sync()
         if (item->isVisible() && item->width() > 0)
             shown.append(item);
     }
-    // Places go from the end (the host drops those icons), come at the end (it adds them after the
-    // others), and the ones that stay show whatever item is now at their position.
-    while (m_places.size() > std::size_t(shown.size()))
-        m_places.pop_back();
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (std::size_t(i) < m_places.size()) {
-            show(m_places[std::size_t(i)], shown[i]);
-            continue;
+    // An icon keeps showing the item with its identifier: hosts know it by that. Icons whose
+    // identifier no shown item has go (the host drops them); items that no icon shows get new ones at
+    // the end (the host adds them after the others). Items without an identifier take the icons
+    // without one in order, so an application that rebuilds its items changes no icon.
+    std::vector<StatusItem *> showing(m_places.size(), nullptr);
+    QList<StatusItem *> unplaced;
+    for (StatusItem *item : std::as_const(shown)) {
+        bool placed = false;
+        for (std::size_t i = 0; i < m_places.size() && !placed; ++i) {
+            if (!showing[i] && m_places[i].icon->identifier() == item->identifier()) {
+                showing[i] = item;
+                placed = true;
+            }
         }
-        m_places.push_back(Place { makeIcon(), {}, {} });
+        if (!placed)
+            unplaced.append(item);
+    }
+    std::vector<Place> kept;
+    for (std::size_t i = 0; i < m_places.size(); ++i) {
+        if (showing[i]) {
+            kept.push_back(std::move(m_places[i]));
+            show(kept.back(), showing[i]);
+        }
+    }
+    m_places = std::move(kept);
+    for (StatusItem *item : std::as_const(unplaced)) {
+        m_places.push_back(Place { makeIcon(item->identifier()), {}, {} });
         Place &place = m_places.back();
         TrayIcon *icon = place.icon.get();
         connect(icon, &TrayIcon::clicked, this, [this, icon](const QPoint &globalPos) {
@@ -172,15 +246,31 @@ void TrayStatusBarPresenter::sync()
                 }
             }
         });
-        show(place, shown[i]);
+        show(place, item);
         // Registered with the host only now that it has what it shows: a host reads it all at once.
-        if (auto *item = dynamic_cast<StatusNotifierItem *>(icon))
-            item->registerWithWatcher();
+        if (auto *notifierItem = dynamic_cast<StatusNotifierItem *>(icon))
+            notifierItem->registerWithWatcher();
+    }
+}
+
+namespace {
+    // The item's tray picture `pixels` wide; none once the item is gone.
+    QImage trayPictureOf(const StatusItem *item, int pixels)
+    {
+        if (!item)
+            return {};
+        const double thickness = item->statusBar() ? item->statusBar()->thickness() : StatusBar::kDefaultThickness;
+        return item->trayPicture(pixels / thickness);
     }
 }
 
 void TrayStatusBarPresenter::show(Place &place, StatusItem *item)
 {
+    if (place.item != item) {
+        // An item made anew with the same content: the tray's pictures stay, drawn from it from now on.
+        place.icon->setPictureSource(
+            [shown = QPointer<StatusItem>(item)](int pixels) { return trayPictureOf(shown.data(), pixels); });
+    }
     place.item = item;
     updatePictures(place);
     place.icon->setMenu(item->menu());
@@ -191,32 +281,29 @@ void TrayStatusBarPresenter::updatePictures(Place &place)
     StatusItem *item = place.item;
     if (!item)
         return;
-    const double thickness = item->statusBar() ? item->statusBar()->thickness() : StatusBar::kDefaultThickness;
-    const auto scaleFor = [thickness](int pixels) { return pixels / thickness; };
-    // The smallest size decides whether anything changed: the others are drawn from the same content.
-    const QImage smallest = item->trayPicture(scaleFor(TrayIcon::kPictureSizes.front()));
+    // The smallest size decides whether anything changed: the others are drawn from the same content,
+    // when the tray asks for them.
+    const QImage smallest = trayPictureOf(item, TrayIcon::kPictureSizes.front());
     if (!smallest.isNull() && smallest != place.picture) {
         place.picture = smallest;
-        QList<QImage> pictures { smallest };
-        for (std::size_t i = 1; i < TrayIcon::kPictureSizes.size(); ++i)
-            pictures.append(item->trayPicture(scaleFor(TrayIcon::kPictureSizes[i])));
-        place.icon->setPictures(pictures);
+        place.icon->setPictures(smallest);
         ++m_iconUpdates;
     }
-    place.icon->setToolTip(item->toolTip());
+    place.icon->setTitle(item->title());
+    place.icon->setToolTip(item->toolTipText());
 }
 
-std::unique_ptr<TrayIcon> TrayStatusBarPresenter::makeIcon()
+std::unique_ptr<TrayIcon> TrayStatusBarPresenter::makeIcon(const QString &identifier)
 {
     switch (m_protocol) {
     case Protocol::statusNotifierItem:
-        return std::make_unique<StatusNotifierItem>(m_busAddress, m_exportsMenus);
+        return std::make_unique<StatusNotifierItem>(m_busAddress, m_exportsMenus, identifier);
     case Protocol::xembed:
-        return std::make_unique<XEmbedTrayIcon>();
+        return std::make_unique<XEmbedTrayIcon>(identifier);
     case Protocol::inMemory:
         break;
     }
-    return TrayIcon::inMemory();
+    return TrayIcon::inMemory(identifier);
 }
 
 } // namespace platform::ui

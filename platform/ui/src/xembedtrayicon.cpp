@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStringList>
 #include <QToolTip>
 
 #include <cmath>
@@ -52,18 +53,6 @@ namespace {
         return false;
     }
 
-    // The picture drawn for a square of `pixels`: the smallest one at least that large, else the largest
-    // (the pictures come smallest first).
-    QImage pictureFor(const QList<QImage> &pictures, int pixels)
-    {
-        QImage chosen;
-        for (const QImage &picture : pictures) {
-            chosen = picture;
-            if (picture.width() >= pixels)
-                break;
-        }
-        return chosen;
-    }
 } // namespace
 
 XEmbedTrayWindow::XEmbedTrayWindow(TrayIcon &icon)
@@ -79,8 +68,9 @@ XEmbedTrayWindow::XEmbedTrayWindow(TrayIcon &icon)
     m_toolTip.setSingleShot(true);
     m_toolTip.setInterval(kToolTipDelayMilliseconds);
     connect(&m_toolTip, &QTimer::timeout, this, [this] {
-        if (!m_icon.toolTip().isEmpty())
-            QToolTip::showText(QCursor::pos(), m_icon.toolTip());
+        const QString text = QStringList { m_icon.title(), m_icon.toolTip() }.join(QLatin1Char('\n')).trimmed();
+        if (!text.isEmpty())
+            QToolTip::showText(QCursor::pos(), text);
     });
     create();
     xcb_connection_t *connection = xcb::connection();
@@ -147,7 +137,8 @@ void XEmbedTrayWindow::paintEvent(QPaintEvent *)
         painter.drawPixmap(0, 0, m_background);
     }
     const int side = std::min(area.width(), area.height());
-    const QImage picture = pictureFor(m_icon.pictures(), int(std::ceil(side * devicePixelRatio())));
+    // The tray shows one size: the icon keeps that picture and draws no other.
+    const QImage picture = m_icon.picture(int(std::ceil(side * devicePixelRatio())));
     if (picture.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -163,8 +154,9 @@ void XEmbedTrayWindow::mousePressEvent(QMouseEvent *event)
         emit m_icon.clicked(event->globalPosition().toPoint());
 }
 
-XEmbedTrayIcon::XEmbedTrayIcon()
-    : m_window(std::make_unique<XEmbedTrayWindow>(*this))
+XEmbedTrayIcon::XEmbedTrayIcon(const QString &identifier)
+    : TrayIcon(identifier)
+    , m_window(std::make_unique<XEmbedTrayWindow>(*this))
 {
     m_window->show(); // mapped once the tray has taken it in
 }

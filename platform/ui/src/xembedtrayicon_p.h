@@ -42,7 +42,7 @@ private:
 class XEmbedTrayIcon : public TrayIcon {
     Q_OBJECT
 public:
-    XEmbedTrayIcon();
+    explicit XEmbedTrayIcon(const QString &identifier = {});
     ~XEmbedTrayIcon() override;
 
     QWindow *window() const { return m_window.get(); }

@@ -26,8 +26,9 @@ namespace {
 // Draws a cross of one colour into the tray's square instead of its wide picture.
 class RenditionView : public View, public TrayRendition {
 public:
-    RenditionView(const Rect &frame, QString line)
+    RenditionView(const Rect &frame, QString name, QString line)
         : View(frame)
+        , m_name(std::move(name))
         , m_line(std::move(line))
     {
     }
@@ -37,9 +38,11 @@ public:
         ctx.fillRect(Rect(0, side / 2 - 1, side, 2), Color::green());
         ctx.fillRect(Rect(side / 2 - 1, 0, 2, side), Color::green());
     }
+    QString trayTitle() const override { return m_name; }
     QString trayToolTip() const override { return m_line; }
 
 private:
+    QString m_name;
     QString m_line;
 };
 
@@ -294,9 +297,9 @@ private slots:
         // A picture that fits is shown as it is, centred (a 16-point one leaves 3 points each side).
         QTest::newRow("narrow picture, centred") << 16.0 << false << QColor(Qt::red) << QColor(Qt::transparent) << "";
         QTest::newRow("narrow picture with a rendition: the picture")
-            << 20.0 << true << QColor(Qt::blue) << QColor(Qt::blue) << "Mouse: 5%";
+            << 20.0 << true << QColor(Qt::blue) << QColor(Qt::blue) << "5%";
         QTest::newRow("slightly wider picture with a rendition: the rendition")
-            << 24.0 << true << QColor(Qt::green) << QColor(Qt::transparent) << "Mouse: 5%";
+            << 24.0 << true << QColor(Qt::green) << QColor(Qt::transparent) << "5%";
         // Nothing made for the square: the whole picture, scaled down (letterboxed).
         QTest::newRow("wide picture alone: scaled") << 44.0 << false << QColor(Qt::red) << QColor(Qt::transparent)
                                                     << "";
@@ -314,7 +317,7 @@ private slots:
         bar.setPanelAppearance(Appearance::aqua());
         auto item = bar.statusItem(width);
         if (rendition)
-            item->button()->addSubview(new RenditionView(Rect(0, 0, width, 22), QStringLiteral("Mouse: 5%")));
+            item->button()->addSubview(new RenditionView(Rect(0, 0, width, 22), QStringLiteral("Mouse"), "5%"));
         else
             item->button()->addSubview(new FillView(Rect(0, 0, width, 22), Color::red()));
         const QImage square = item->trayPicture(1.0);
@@ -323,9 +326,14 @@ private slots:
         QCOMPARE(square.pixelColor(1, 1).alpha() == 0, corner.alpha() == 0);
         if (corner.alpha() != 0)
             QVERIFY(near(square.pixelColor(1, 1), corner));
-        QCOMPARE(item->toolTip(), toolTip);
+        // The tooltip: the title (the application's name unless one is set), then what the views say.
+        QCOMPARE(item->toolTipText(), toolTip);
+        const QString application = QCoreApplication::applicationName();
+        QCOMPARE(item->toolTip(), toolTip.isEmpty() ? application : application + QStringLiteral("\n") + toolTip);
+        item->setTitle(QStringLiteral("Mouse"));
         item->setToolTip(QStringLiteral("set"));
-        QCOMPARE(item->toolTip(), QStringLiteral("set"));
+        QCOMPARE(item->toolTipText(), QStringLiteral("set"));
+        QCOMPARE(item->toolTip(), QStringLiteral("Mouse\nset"));
         QCOMPARE(bar.statusItem(0)->trayPicture(), QImage());
     }
 
@@ -333,23 +341,113 @@ private slots:
     {
         StatusBar bar;
         auto item = bar.statusItem(60);
-        auto *view = new RenditionView(Rect(0, 0, 60, 22), QStringLiteral("Mouse: 5%"));
+        auto *view = new RenditionView(Rect(0, 0, 60, 22), QStringLiteral("Mouse"), QStringLiteral("5%"));
         item->button()->addSubview(view);
+        item->setTitle(QStringLiteral("Mouse"));
         TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::inMemory);
         drain();
         TrayIcon *icon = tray.trayIcon(item.get());
         QCOMPARE(tray.iconUpdates(), 1);
-        QCOMPARE(icon->toolTip(), QStringLiteral("Mouse: 5%"));
+        QCOMPARE(icon->title(), QStringLiteral("Mouse"));
+        QCOMPARE(icon->toolTip(), QStringLiteral("5%"));
         // Redraws of the same content (every refresh tick asks for one) reach the tray not at all.
         for (int i = 0; i < 3; ++i) {
             view->setNeedsDisplay();
             drain();
         }
         QCOMPARE(tray.iconUpdates(), 1);
-        item->setToolTip(QStringLiteral("Mouse: 4%"));
+        item->setToolTip(QStringLiteral("4%"));
+        item->setTitle(QStringLiteral("Mouse (2)"));
         drain();
-        QCOMPARE(icon->toolTip(), QStringLiteral("Mouse: 4%"));
+        QCOMPARE(icon->toolTip(), QStringLiteral("4%"));
+        QCOMPARE(icon->title(), QStringLiteral("Mouse (2)"));
         QCOMPARE(tray.iconUpdates(), 1);
+    }
+
+    // Hosts know an icon by what it stands for: an icon keeps showing the item with its identifier,
+    // wherever that item now stands and whatever was made or dropped before it.
+    void iconsFollowTheItemsIdentifiers()
+    {
+        StatusBar bar;
+        const auto identified = [&bar](const char *identifier, Color color) {
+            auto item = filledItem(bar, 30, color);
+            item->setIdentifier(QString::fromLatin1(identifier));
+            return item;
+        };
+        auto mouse = identified("mouse", Color::red());
+        auto trackpad = identified("trackpad", Color::blue());
+        TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::inMemory);
+        drain();
+        TrayIcon *mouseIcon = tray.trayIcon(mouse.get());
+        TrayIcon *trackpadIcon = tray.trayIcon(trackpad.get());
+        QCOMPARE(mouseIcon->identifier(), QStringLiteral("mouse"));
+
+        // Rebuilt with a keyboard found before them (by name): the two keep their icons, the keyboard
+        // gets a new one at the end.
+        mouse.reset();
+        trackpad.reset();
+        auto keyboard = identified("keyboard", Color::green());
+        mouse = identified("mouse", Color::red());
+        trackpad = identified("trackpad", Color::blue());
+        drain();
+        QCOMPARE(tray.trayIcon(mouse.get()), mouseIcon);
+        QCOMPARE(tray.trayIcon(trackpad.get()), trackpadIcon);
+        QCOMPARE(tray.trayIcons().size(), 3);
+        QCOMPARE(tray.trayIcons().back(), tray.trayIcon(keyboard.get()));
+        QCOMPARE(tray.trayIcons().back()->identifier(), QStringLiteral("keyboard"));
+
+        // The mouse goes: its icon goes, the others stay.
+        bar.removeStatusItem(mouse.get());
+        drain();
+        QCOMPARE(tray.trayIcons().size(), 2);
+        QVERIFY(!tray.trayIcons().contains(mouseIcon));
+        QCOMPARE(tray.trayIcon(trackpad.get()), trackpadIcon);
+
+        // An item that comes to stand for something else is a new icon to the host (an Id never changes).
+        trackpad->setIdentifier(QStringLiteral("all devices"));
+        drain();
+        QCOMPARE(tray.trayIcons().size(), 2);
+        QVERIFY(tray.trayIcon(trackpad.get()) != trackpadIcon);
+        QCOMPARE(tray.trayIcon(trackpad.get())->identifier(), QStringLiteral("all devices"));
+        QVERIFY(near(tray.trayIcon(trackpad.get())->picture(22).pixelColor(11, 11), Qt::blue));
+    }
+
+    // A tray thinner than the bar (trayer 22 pixels high gives its icons 20): the whole picture, smaller.
+    void aTrayPictureWithFewerPixelsThanPointsIsScaledNotCut()
+    {
+        StatusBar bar;
+        auto item = filledItem(bar, 22, Color::red());
+        // A blue band along the bottom and the right edge.
+        item->button()->addSubview(new FillView(Rect(0, 0, 22, 2), Color::blue()));
+        item->button()->addSubview(new FillView(Rect(20, 0, 2, 22), Color::blue()));
+        const QImage picture = item->trayPicture(20.0 / 22);
+        QCOMPARE(picture.size(), QSize(20, 20));
+        QVERIFY(near(picture.pixelColor(10, 19), Qt::blue));
+        QVERIFY(near(picture.pixelColor(19, 10), Qt::blue));
+        QVERIFY(near(picture.pixelColor(8, 8), Qt::red));
+    }
+
+    // An icon holds one picture, the size its tray shows; others are drawn when asked, as they look now.
+    void anIconKeepsOnePicture()
+    {
+        StatusBar bar;
+        auto item = filledItem(bar, 22, Color::red());
+        TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::inMemory);
+        drain();
+        TrayIcon *icon = tray.trayIcon(item.get());
+        QCOMPARE(icon->keptPicture().size(), QSize(22, 22));
+        const QList<QImage> all = icon->pictures();
+        QCOMPARE(all.size(), int(TrayIcon::kPictureSizes.size()));
+        QCOMPARE(all.back().size(), QSize(64, 64));
+        QVERIFY(near(all.back().pixelColor(32, 32), Qt::red));
+        QCOMPARE(icon->keptPicture().size(), QSize(22, 22));
+        // A tray of doubled scale shows 44 pixels: that one is kept instead.
+        QCOMPARE(icon->picture(44).size(), QSize(44, 44));
+        QCOMPARE(icon->keptPicture().size(), QSize(44, 44));
+        // The item goes before the tray heard of it: its last look, not nothing.
+        bar.removeStatusItem(item.get());
+        item.reset();
+        QVERIFY(near(icon->picture(32).pixelColor(16, 16), Qt::red));
     }
 
     void stripRepaintsOnlyChangedPictures()

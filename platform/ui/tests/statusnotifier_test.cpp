@@ -36,10 +36,13 @@ namespace {
 const QString kWatcherTemplate = QStringLiteral(QUENBY_SOURCE_DIR "/platform/ui/tests/data/status_notifier_watcher.py");
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 
-std::shared_ptr<StatusItem> filledItem(StatusBar &bar, Color color, const QString &toolTip)
+// An item standing for `name` ("Keyboard": identifier "keyboard", title "Keyboard"), a square of one colour.
+std::shared_ptr<StatusItem> filledItem(StatusBar &bar, Color color, const QString &name, const QString &toolTip)
 {
     auto item = bar.statusItem(22);
     item->button()->addSubview(new FillView(Rect(0, 0, 22, 22), color));
+    item->setIdentifier(name.toLower());
+    item->setTitle(name);
     item->setToolTip(toolTip);
     return item;
 }
@@ -154,9 +157,9 @@ private slots:
     {
         QVERIFY2(m_bus.startTemplate(kWatcherTemplate, kWatcher), qPrintable(m_bus.error()));
         StatusBar bar;
-        auto keyboard = filledItem(bar, Color::red(), QStringLiteral("Keyboard: 82%"));
-        auto mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse: 14%"));
-        auto battery = filledItem(bar, Color::blue(), QStringLiteral("Battery: 50%"));
+        auto keyboard = filledItem(bar, Color::red(), QStringLiteral("Keyboard"), QStringLiteral("82%"));
+        auto mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse"), QStringLiteral("14%"));
+        auto battery = filledItem(bar, Color::blue(), QStringLiteral("Battery"), QStringLiteral("50%"));
         auto menu = std::make_shared<Menu>();
         menu->addItem(QStringLiteral("Quit"));
         keyboard->setMenu(menu);
@@ -185,7 +188,11 @@ private slots:
         }
         const auto toolTip = qdbus_cast<StatusNotifierToolTip>(
             read(first, StatusNotifierItem::kPath, StatusNotifierItem::kInterface, QStringLiteral("ToolTip")));
-        QCOMPARE(toolTip.title, QStringLiteral("Keyboard: 82%"));
+        // Listed by its name, with the name over the level in its tooltip.
+        QCOMPARE(toolTip.title, QStringLiteral("Keyboard"));
+        QCOMPARE(toolTip.text, QStringLiteral("82%"));
+        QCOMPARE(read(first, StatusNotifierItem::kPath, StatusNotifierItem::kInterface, QStringLiteral("Title")),
+            QVariant(QStringLiteral("Keyboard")));
         QCOMPARE(read(first, StatusNotifierItem::kPath, StatusNotifierItem::kInterface, QStringLiteral("Menu"))
                      .value<QDBusObjectPath>()
                      .path(),
@@ -201,9 +208,9 @@ private slots:
 
         // The application builds its items anew with the same content: nothing reaches the host.
         QSignalSpy newIcons(static_cast<StatusNotifierItem *>(tray.trayIcons().front()), &StatusNotifierItem::newIcon);
-        keyboard = filledItem(bar, Color::red(), QStringLiteral("Keyboard: 82%"));
-        mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse: 14%"));
-        battery = filledItem(bar, Color::blue(), QStringLiteral("Battery: 50%"));
+        keyboard = filledItem(bar, Color::red(), QStringLiteral("Keyboard"), QStringLiteral("82%"));
+        mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse"), QStringLiteral("14%"));
+        battery = filledItem(bar, Color::blue(), QStringLiteral("Battery"), QStringLiteral("50%"));
         drain();
         QTest::qWait(200);
         QCOMPARE(registrations(), services);
@@ -216,8 +223,61 @@ private slots:
         QVERIFY(m_bus.bus().interface()->isServiceRegistered(services.front()).value());
         const auto kept = qdbus_cast<StatusNotifierToolTip>(
             read(services[1], StatusNotifierItem::kPath, StatusNotifierItem::kInterface, QStringLiteral("ToolTip")));
-        QCOMPARE(kept.title, QStringLiteral("Mouse: 14%"));
+        QCOMPARE(kept.title, QStringLiteral("Mouse"));
+        QCOMPARE(kept.text, QStringLiteral("14%"));
         QCOMPARE(registrations(), services);
+    }
+
+    // Hosts keep what the user chose for an icon (hidden, always shown) under its Id: an item's Id
+    // comes from what it stands for, the same when the items are made again for a host that came
+    // back, and an item's title is its own.
+    void anItemsIdIsWhatItStandsFor()
+    {
+        QVERIFY2(m_bus.startTemplate(kWatcherTemplate, kWatcher), qPrintable(m_bus.error()));
+        StatusBar bar;
+        auto mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse"), QStringLiteral("14%"));
+        auto plain = bar.statusItem(22);
+        const auto shown = [&] {
+            QStringList ids;
+            QStringList titles;
+            TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, m_bus.address());
+            drain();
+            for (TrayIcon *icon : tray.trayIcons()) {
+                const QString service = static_cast<StatusNotifierItem *>(icon)->service();
+                ids << read(service, StatusNotifierItem::kPath, StatusNotifierItem::kInterface, QStringLiteral("Id"))
+                           .toString();
+                titles << read(service, StatusNotifierItem::kPath, StatusNotifierItem::kInterface,
+                    QStringLiteral("Title"))
+                              .toString();
+            }
+            return std::pair(ids, titles);
+        };
+        const auto [ids, titles] = shown();
+        const QString application = QCoreApplication::applicationName();
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(ids.front(), StatusNotifierItem::idFor(application, QStringLiteral("mouse")));
+        QCOMPARE(titles, (QStringList { QStringLiteral("Mouse"), application }));
+        // The host went and came back: the items are shown anew, under the same Id.
+        QCOMPARE(shown().first.front(), ids.front());
+    }
+
+    void idsAreMadeOfWhatHostsAccept_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("letters, digits and dashes") << "device-AA-00-01" << "Quenby-device-AA-00-01";
+        QTest::newRow("a Bluetooth address") << "device-d4:57:63" << "Quenby-device-d4_3A57_3A63";
+        QTest::newRow("an underscore is escaped too") << "device-d4_3A57" << "Quenby-device-d4_5F3A57";
+        QTest::newRow("spaces, dots and slashes") << "a b.c/d" << "Quenby-a_20b_2Ec_2Fd";
+        QTest::newRow("beyond ASCII, by UTF-8 byte") << QStringLiteral("Mäuschen") << "Quenby-M_C3_A4uschen";
+        QTest::newRow("empty") << "" << "Quenby-";
+    }
+
+    void idsAreMadeOfWhatHostsAccept()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, id);
+        QCOMPARE(StatusNotifierItem::idFor(QStringLiteral("Quenby"), identifier), id);
     }
 
     void theMenuIsOfferedOverDBusMenu()

@@ -71,8 +71,18 @@ public:
     /// edges cut), in points: none, a cut-off picture reads worse than a rendition.
     static constexpr double kTraySlack = 0;
 
-    /// The text a tray shows over the item: the one set, else the lines of its hosted renditions
-    /// (TrayRendition), else the button's title.
+    /// What the item stands for, the same in every run (the device it shows): hosts keep what the user
+    /// chose for an icon under it. Empty (the default): nothing lasting, and hosts see a name of the run.
+    QString identifier() const { return m_identifier; }
+    void setIdentifier(const QString &identifier);
+    /// The item's name, as hosts list it and head its tooltip with; empty gives the application's name.
+    QString title() const;
+    void setTitle(const QString &title);
+
+    /// The tooltip below the title: the text set, else what the hosted renditions (TrayRendition) say
+    /// (a lone one's text as it is, several one line each with its name), else the button's title.
+    QString toolTipText() const;
+    /// The whole tooltip, for places that show one text: the title, and below it the text.
     QString toolTip() const;
     /// Empty gives the hosted views' text back.
     void setToolTip(const QString &toolTip);
@@ -82,11 +92,12 @@ public:
     void click(const QPoint &globalPos);
 
 signals:
-    /// The picture differs: the content redrew, or the width or thickness changed. Emitted once from
-    /// the event loop for any number of changes in between.
+    /// The picture differs: the content redrew, or the width or thickness changed (or the title or
+    /// tooltip). Emitted once from the event loop for any number of changes in between.
     void pictureChanged();
     void visibilityChanged(bool visible);
     void menuChanged();
+    void identifierChanged();
 
 private:
     friend class StatusBar;
@@ -99,6 +110,8 @@ private:
     bool m_visible = true;
     std::unique_ptr<StatusBarButton> m_button;
     std::shared_ptr<Menu> m_menu;
+    QString m_identifier;
+    QString m_title;
     QString m_toolTip;
     bool m_pictureScheduled = false;
 };

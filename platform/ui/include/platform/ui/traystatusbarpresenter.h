@@ -16,14 +16,16 @@ class StatusItem;
 class TrayIcon;
 
 /// Shows the bar's shown items (visible, with a width) as tray icons, each with the item's tray
-/// picture (`StatusItem::trayPicture` at every size of TrayIcon::kPictureSizes) and tooltip, handed
-/// to the host in the bar's order, oldest first, as the application made them: hosts that place newer
-/// icons to the left of older ones, as a menu bar does (trayer, GNOME's AppIndicator extension), show
-/// them as the strip does.
+/// picture (`StatusItem::trayPicture` at the sizes of TrayIcon::kPictureSizes), title and tooltip,
+/// handed to the host in the bar's order, oldest first, as the application made them: hosts that
+/// place newer icons to the left of older ones, as a menu bar does (trayer, GNOME's AppIndicator
+/// extension), show them as the strip does.
 ///
-/// The icons are places, not items: the i-th icon shows the i-th shown item. An application that
-/// rebuilds its items (drops them and makes new ones with the same content) changes no icon, and an
-/// icon is only made (registered with the host) or dropped when the number of shown items changes.
+/// An icon shows the item with its identifier (`StatusItem::identifier`, which hosts know the icon
+/// by) for as long as there is one: an application that rebuilds its items (drops them and makes new
+/// ones with the same identifiers) changes no icon. An icon is made (registered with the host) for an
+/// identifier no icon shows, at the end, and dropped when no shown item has its identifier any more;
+/// items without one take the icons without one in order.
 /// The presenter looks at the bar once per event-loop turn, so what one turn of the application does
 /// reaches the host as its outcome only; the first look comes after the application's first refresh.
 /// Pictures and tooltips go to the tray only when they differ from what it shows (every hand-over is a
@@ -52,7 +54,7 @@ public:
     Protocol protocol() const { return m_protocol; }
     bool suits(const TrayHosts &hosts) const override;
     void flush() override;
-    /// The icons in the order the host got them: the bar's.
+    /// The icons in the order the host got them.
     QList<TrayIcon *> trayIcons() const;
     /// The icon showing the item, or none.
     TrayIcon *trayIcon(const StatusItem *item) const;
@@ -69,7 +71,7 @@ private:
     void sync();
     void show(Place &place, StatusItem *item);
     void updatePictures(Place &place);
-    std::unique_ptr<TrayIcon> makeIcon();
+    std::unique_ptr<TrayIcon> makeIcon(const QString &identifier);
 
     Protocol m_protocol;
     QString m_busAddress;
