@@ -642,6 +642,67 @@ private slots:
         QCOMPARE(textsAt(3.0).size(), 6);
     }
 
+    // Hosts list items by title and keep what the user chose for one by its identifier: an item stands
+    // for its device by the device's identifier, under the name its tooltip gives, and no two items
+    // share a title.
+    void itemsStandForTheirDevicesByIdentifierAndName_data()
+    {
+        QTest::addColumn<int>("appMode");
+        QTest::addColumn<bool>("combined");
+        QTest::addColumn<QStringList>("items"); // identifier = title, in the items' order
+        const QString application = QCoreApplication::applicationName();
+        QTest::newRow("an item a device") << 0 << false
+                                          << QStringList { "device-AA-00-00-00-00-02 = Running buds",
+                                                 "device-AA-00-00-00-00-01 = Magic Mouse",
+                                                 "device-AA-00-00-00-00-07 = Magic Mouse (2)",
+                                                 "computer-battery = Battery" };
+        QTest::newRow("one item for all") << 0 << true << QStringList { "all-devices = " + application };
+        QTest::newRow("application icon") << 2 << false << QStringList { "app-icon = " + application };
+    }
+
+    void itemsStandForTheirDevicesByIdentifierAndName()
+    {
+        QFETCH(int, appMode);
+        QFETCH(bool, combined);
+        QFETCH(QStringList, items);
+        AppRig rig([&] {
+            platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kAppModeKey), appMode);
+            platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kSingleItemKey), combined);
+            quenby::Settings::reload();
+            quenby::Settings::setCustomName(kPods, QStringLiteral("Running buds"));
+        });
+        rig.internal->battery = battery(50);
+        // Two mice of one name; the earbuds renamed by the user.
+        rig.accessories = [] {
+            return std::vector<std::shared_ptr<fennic::BatteryDevice>> {
+                single(QStringLiteral("Magic Mouse"), QStringLiteral("AA-00-00-00-00-07"), 60, QStringLiteral("Mouse")),
+                single(QStringLiteral("Magic Mouse"), kKeyboard, 40, QStringLiteral("Mouse")),
+                pair(QStringLiteral("AirPods Pro"), kPods, 70, 60),
+            };
+        };
+        rig.launch();
+        const auto shown = [&rig] {
+            QStringList list;
+            for (const auto &item : rig.menuBar().items())
+                list << item->item()->identifier() + QStringLiteral(" = ") + item->item()->title();
+            return list;
+        };
+        QCOMPARE(shown(), items);
+        // The tooltip is headed by the title.
+        for (const auto &item : rig.menuBar().items())
+            QVERIFY(item->item()->toolTip().startsWith(item->item()->title() + QLatin1Char('\n')));
+        // Made anew for a device found later, the items keep what they stand for.
+        rig.accessories = [previous = rig.accessories] {
+            auto found = previous();
+            found.push_back(single(QStringLiteral("Keyboard"), QStringLiteral("AA-00-00-00-00-08"), 90));
+            return found;
+        };
+        rig.tick();
+        QStringList after = shown();
+        after.removeAll(QStringLiteral("device-AA-00-00-00-00-08 = Keyboard"));
+        QCOMPARE(after, items);
+    }
+
     void aTickWithUnchangedDevicesSetsNoTrayIcon()
     {
         AppRig rig;
