@@ -33,6 +33,7 @@
 #include <pirrow/gradientdialog.h>
 #include <pirrow/marketing.h>
 #include <tavrin/reviewcontroller.h>
+#include <platform/core/bluetoothaddress.h>
 #include <platform/core/bundle.h>
 #include <platform/core/mainqueue.h>
 #include <platform/desktop/workspace.h>
@@ -80,8 +81,13 @@ namespace {
     // computer's battery, all devices in one item, and the application icon.
     QString itemIdentifier(const QString &deviceIdentifier)
     {
-        return deviceIdentifier == kInternal ? QStringLiteral("computer-battery")
-                                             : QStringLiteral("device-") + deviceIdentifier;
+        if (deviceIdentifier == kInternal)
+            return QStringLiteral("computer-battery");
+        // The kernel names a Bluetooth accessory by its address, BlueZ by the identifier made of it:
+        // whichever speaks for the device, its item stands for the same thing.
+        if (platform::BluetoothAddress::isAddress(deviceIdentifier))
+            return QStringLiteral("device-") + platform::BluetoothAddress::identifierText(deviceIdentifier);
+        return QStringLiteral("device-") + deviceIdentifier;
     }
     const QString kAllDevicesItem = QStringLiteral("all-devices");
     const QString kAppIconItem = QStringLiteral("app-icon");

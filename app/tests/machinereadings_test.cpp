@@ -440,6 +440,16 @@ private slots:
             QCOMPARE(shown, after);
             for (int ticks = 0; ticks < 3; ++ticks)
                 QCOMPARE(tick(), after);
+            // Whichever source speaks, the device's status item stands for the one device: hosts keep
+            // what the user chose for it under that.
+            if (!after.isEmpty()) {
+                const QString address = after.front().startsWith(QStringLiteral("moved")) ? MouseSources::kMovedAddress : MouseSources::kAddress;
+                QStringList identifiers;
+                for (const auto &item : rig.menuBar().items())
+                    identifiers << item->item()->identifier();
+                QVERIFY2(identifiers.contains(QStringLiteral("device-") + serialOf(address)),
+                    qPrintable(identifiers.join(QLatin1Char(' '))));
+            }
             before = after;
         }
         rig.delegate->applicationWillTerminate();
