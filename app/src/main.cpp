@@ -128,6 +128,10 @@ int main(int argc, char *argv[])
     // (scripts/install names the entry and the icon after the bundle identifier).
     QGuiApplication::setDesktopFileName(platform::Bundle::main().bundleIdentifier());
     QApplication::setApplicationVersion(QStringLiteral(QUENBY_VERSION));
+    // Menus, windows and the drawn views follow one appearance. Its follower is an object of this thread
+    // (its event filter, its portal subscription): made here, before any worker could draw and reach it.
+    platform::ui::SystemAppearance::instance().setAppliesPalette(true);
+
     // The first status items' texts are the first to need the font database, whose reading (fontconfig's
     // configuration and the font list) is done meanwhile on another thread: QFontDatabase is thread-safe.
     // A first text measured and drawn there too leaves the main thread what threads share (the font's
@@ -167,9 +171,6 @@ int main(int argc, char *argv[])
 
     // The desktop's tray hosts are asked now, their answers taken when the first status item is made.
     platform::ui::StatusBar::prepareSystem();
-
-    // Menus, windows and the drawn views follow one appearance.
-    platform::ui::SystemAppearance::instance().setAppliesPalette(true);
 
     if (!unique.isPrimary()) {
         if (!unique.activatePrimary())

@@ -2,10 +2,20 @@
 
 #include "platform/ui/systemappearance.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace platform::ui {
 
 namespace {
-    const ScopedDrawingAppearance *s_drawing = nullptr;
+    // Each thread draws in its own scope: a worker measuring text never sees a view's appearance.
+    thread_local const ScopedDrawingAppearance *s_drawing = nullptr;
+
+    bool offTheApplicationsThread()
+    {
+        const QCoreApplication *application = QCoreApplication::instance();
+        return application && QThread::currentThread() != application->thread();
+    }
 }
 
 QString Appearance::name() const
@@ -29,6 +39,10 @@ Appearance Appearance::current()
 {
     if (s_drawing)
         return s_drawing->m_appearance;
+    // The follower is an object of the application's thread: a worker made it on its own thread (which
+    // then ends, taking the follower's events and portal subscription along) or raced its changes.
+    if (offTheApplicationsThread())
+        return SystemAppearance::published();
     return SystemAppearance::instance().effective();
 }
 

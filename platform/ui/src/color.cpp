@@ -4,17 +4,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace platform::ui {
 
 namespace {
     double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-    // System colours are created once and shared, so each keeps its identity (equal by name).
+    // System colours are created once and shared, so each keeps its identity (equal by name). Text
+    // measured and drawn on a worker thread asks for them too.
     Color systemColor(const char *name, Color light, Color dark)
     {
         static QHash<QString, Color> s_colors;
+        static std::mutex s_mutex;
         const QString key = QString::fromLatin1(name);
+        const std::lock_guard lock(s_mutex);
         auto it = s_colors.find(key);
         if (it == s_colors.end())
             it = s_colors.insert(key, Color::dynamic(key, light, dark));

@@ -12,6 +12,7 @@
 
 #include "platform/ui/color.h"
 
+#include <atomic>
 #include <memory>
 
 namespace platform::ui {
@@ -44,6 +45,8 @@ namespace {
             return std::nullopt;
         return scheme;
     }
+
+    std::atomic<Appearance::Kind> s_published { Appearance::Kind::aqua };
 } // namespace
 
 SystemAppearance &SystemAppearance::instance()
@@ -69,7 +72,12 @@ SystemAppearance::SystemAppearance()
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
     redetect();
+    publish();
 }
+
+Appearance SystemAppearance::published() { return Appearance(s_published.load(std::memory_order_relaxed)); }
+
+void SystemAppearance::publish() { s_published.store(effective().kind(), std::memory_order_relaxed); }
 
 Appearance SystemAppearance::effective() const { return m_forced.value_or(m_detected); }
 
@@ -78,6 +86,7 @@ void SystemAppearance::setForced(std::optional<Appearance> appearance)
     const Appearance before = effective();
     m_forced = appearance;
     if (effective() != before) {
+        publish();
         applyPalette();
         emit changed(effective());
     }
@@ -157,6 +166,7 @@ void SystemAppearance::redetect()
         m_detected = dark ? Appearance::darkAqua() : Appearance::aqua();
     }
     if (effective() != before) {
+        publish();
         applyPalette();
         emit changed(effective());
     }

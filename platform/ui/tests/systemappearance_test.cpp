@@ -1,4 +1,5 @@
 #include "../../desktop/tests/dbusmock.h"
+#include "platform/ui/font.h"
 #include "platform/ui/systemappearance.h"
 
 #include <QApplication>
@@ -6,6 +7,9 @@
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <future>
 
 using namespace platform::ui;
 
@@ -39,6 +43,25 @@ private slots:
     {
         setWindowColor(QColor(239, 239, 239));
         SystemAppearance::instance().usePortal(QDBusConnection(QString())); // no portal
+    }
+
+    // First of all (nothing has asked for the appearance yet): the program's start when its font task
+    // wins the race, measuring and drawing text on a worker before the main thread asks.
+    void aWorkerThatDrawsFirstLeavesTheFollowerToTheMainThread()
+    {
+        std::async(std::launch::async, [] { Font::boldSystemFont(12).prepare(); }).get();
+        SystemAppearance &sa = SystemAppearance::instance();
+        QCOMPARE(sa.thread(), QThread::currentThread());
+        QCOMPARE(sa.parent(), QCoreApplication::instance());
+        // It hears the application's palette change (its event filter is on the application).
+        QSignalSpy changed(&sa, &SystemAppearance::changed);
+        setWindowColor(QColor(20, 20, 24));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(sa.detected(), Appearance::darkAqua());
+        // A worker draws in what the main thread decided, and a drawing scope of the main thread is its own.
+        const ScopedDrawingAppearance drawing(Appearance::aqua());
+        QCOMPARE(std::async(std::launch::async, [] { return Appearance::current(); }).get(), Appearance::darkAqua());
+        QCOMPARE(Appearance::current(), Appearance::aqua());
     }
 
     void followsThePortalsColourScheme()

@@ -7,8 +7,9 @@ namespace platform::ui {
 /// A look of the interface: light or dark, plain or vibrant. Compared by name.
 ///
 /// Code that draws asks `Appearance::current()`: inside a view's drawing (and inside a
-/// `ScopedDrawingAppearance`) that is the view's effective appearance, elsewhere the application's
-/// (see SystemAppearance). Main thread only.
+/// `ScopedDrawingAppearance` of the same thread) that is the view's effective appearance, elsewhere the
+/// application's (see SystemAppearance). Other threads get the application's appearance as last
+/// published and never make or touch its follower.
 class Appearance {
 public:
     enum class Kind { aqua, darkAqua, vibrantLight, vibrantDark };
@@ -38,7 +39,7 @@ private:
     Kind m_kind = Kind::aqua;
 };
 
-/// Makes `appearance` the current one for drawing until destroyed (scopes nest).
+/// Makes `appearance` the current one for drawing on this thread until destroyed (scopes nest).
 class ScopedDrawingAppearance {
 public:
     explicit ScopedDrawingAppearance(Appearance appearance);

@@ -25,12 +25,16 @@ namespace platform::ui {
 /// `palette(effective())`, and it puts the desktop's palette back once they agree again. So menus,
 /// windows and drawn views show one appearance.
 ///
-/// Main thread only. `changed` is emitted (from the event loop or from `setForced`) whenever the
+/// Main thread only (made there: main() makes it before any worker starts); `published()` is what other
+/// threads may read. `changed` is emitted (from the event loop or from `setForced`) whenever the
 /// effective appearance changes; views then re-render and tell their subclasses.
 class SystemAppearance : public QObject {
     Q_OBJECT
 public:
     static SystemAppearance &instance();
+    /// The effective appearance as last set on the main thread (light before the follower is made).
+    /// Any thread.
+    static Appearance published();
 
     /// The forced appearance when there is one, else the detected one.
     Appearance effective() const;
@@ -66,6 +70,7 @@ private:
     void redetect();
     void setPortalScheme(std::optional<uint> scheme);
     void applyPalette();
+    void publish();
 
     Appearance m_detected;
     std::optional<Appearance> m_forced;
