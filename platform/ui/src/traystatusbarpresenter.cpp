@@ -7,7 +7,10 @@
 #include "statusnotifieritem_p.h"
 #include "xembedtrayicon_p.h"
 
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
+
+#include <atomic>
 
 namespace platform::ui {
 
@@ -116,12 +119,40 @@ TrayStatusBarPresenter::TrayStatusBarPresenter(
         if (const std::optional<QColor> foreground = TrayColors::xembedTrayForeground())
             bar.setPanelAppearance(TrayColors::panelAppearance(*foreground));
     }
+    if (protocol == Protocol::statusNotifierItem)
+        followWatcher();
     connect(&bar, &StatusBar::itemsChanged, this, &TrayStatusBarPresenter::scheduleSync);
     scheduleSync();
 }
 
+void TrayStatusBarPresenter::followWatcher()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!m_busAddress.isEmpty()) {
+        static std::atomic<int> counter = 0;
+        m_followerConnection = QStringLiteral("status-notifier-watcher-follower-%1").arg(++counter);
+        bus = QDBusConnection::connectToBus(m_busAddress, m_followerConnection);
+    }
+    // Followed from before the first registration, so that no owner change after it goes unseen.
+    auto *follower = new QDBusServiceWatcher(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(follower, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        [this](const QString &, const QString &, const QString &newOwner) {
+            if (newOwner.isEmpty())
+                return;
+            // The tray follower still decides whether the new watcher's host suits; until then the items
+            // are there for it.
+            for (const Place &place : m_places) {
+                if (auto *item = dynamic_cast<StatusNotifierItem *>(place.icon.get()))
+                    item->registerWithWatcher();
+            }
+        });
+}
+
 TrayStatusBarPresenter::~TrayStatusBarPresenter()
 {
+    if (!m_followerConnection.isEmpty())
+        QDBusConnection::disconnectFromBus(m_followerConnection);
     // What the tray told is no news to whatever shows the bar next.
     if (m_protocol == Protocol::xembed)
         statusBar().setPanelAppearance(std::nullopt);

@@ -18,14 +18,18 @@
 #include "platform/ui/traystatusbarpresenter.h"
 #include "uitestsupport.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDeadlineTimer>
 #include <QMenu>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using namespace platform::ui;
 using platform::ui::test::FillView;
@@ -84,6 +88,100 @@ void drain()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
+
+// A panel's watcher that quits and starts again at any moment, each start on a connection of its own
+// and so under a new unique name, as a restarted panel's. It answers on a thread of its own: the
+// test's thread may wait for answers meanwhile.
+class PanelWatcher : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isStatusNotifierHostRegistered)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredStatusNotifierItems)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+public:
+    explicit PanelWatcher(const QString &address)
+        : m_address(address)
+    {
+        m_thread.start();
+        moveToThread(&m_thread);
+    }
+    ~PanelWatcher() override
+    {
+        for (const QString &name : std::as_const(m_connections))
+            QDBusConnection::disconnectFromBus(name);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // Takes the watcher's name on a new connection, with its panel's host registered or not, over from
+    // a watcher that still runs (one change of owner) if there is one. Its unique name; empty on failure.
+    QString start(bool host)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_host = host;
+        }
+        const QString name = QStringLiteral("panel-watcher-%1").arg(m_connections.size());
+        QDBusConnection connection = QDBusConnection::connectToBus(m_address, name);
+        m_connections << name;
+        if (!connection.isConnected()
+            || !connection.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties))
+            return {};
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply
+            = connection.interface()->registerService(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                QDBusConnectionInterface::ReplaceExistingService, QDBusConnectionInterface::AllowReplacement);
+        return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered
+            ? connection.baseService()
+            : QString();
+    }
+    // Every watcher started before the last one quits (its connection closes).
+    void quitOlder()
+    {
+        for (qsizetype i = 0; i + 1 < m_connections.size(); ++i)
+            QDBusConnection::disconnectFromBus(m_connections[i]);
+    }
+    // The newest one quits too.
+    void quit()
+    {
+        for (const QString &name : std::as_const(m_connections))
+            QDBusConnection::disconnectFromBus(name);
+    }
+
+    // The registrations the watcher of that unique name received, in order.
+    QStringList itemsOf(const QString &watcher) const
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList items;
+        for (const auto &[receiver, item] : m_registrations)
+            if (receiver == watcher)
+                items << item;
+        return items;
+    }
+
+    bool isStatusNotifierHostRegistered() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_host;
+    }
+    QStringList registeredStatusNotifierItems() const { return {}; }
+    int protocolVersion() const { return 0; }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString &service)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_registrations.append({ connection().baseService(), service });
+    }
+
+private:
+    QString m_address;
+    QThread m_thread;
+    QStringList m_connections;
+    mutable QMutex m_mutex;
+    bool m_host = true;
+    QList<std::pair<QString, QString>> m_registrations;
+};
 
 } // namespace
 
@@ -458,6 +556,62 @@ private slots:
         // Settled changes only: nothing more comes while nothing happens.
         QTest::qWait(2 * TrayHostWatcher::kSettleMilliseconds);
         QCOMPARE(changed.count(), 5);
+    }
+
+    // A panel restarting quickly: its watcher's name is released and taken again (or taken over) by a
+    // watcher that knows no item. Every item is registered with the new one, whatever the gap; a new
+    // watcher without a host leaves the tray unsuited (the status bar then brings the strip).
+    void aWatcherTakenAnewGetsEveryItem_data()
+    {
+        QTest::addColumn<int>("gap"); // milliseconds without a watcher; -1: taken over at once
+        QTest::addColumn<bool>("host");
+        QTest::newRow("taken over") << -1 << true;
+        QTest::newRow("0 ms") << 0 << true;
+        QTest::newRow("50 ms") << 50 << true;
+        QTest::newRow("100 ms") << 100 << true;
+        QTest::newRow("150 ms") << 150 << true;
+        QTest::newRow("400 ms") << 400 << true;
+        QTest::newRow("100 ms, host not yet there") << 100 << false;
+    }
+    void aWatcherTakenAnewGetsEveryItem()
+    {
+        QFETCH(int, gap);
+        QFETCH(bool, host);
+        PanelWatcher panel(m_bus.address());
+        const QString first = panel.start(true);
+        QVERIFY(!first.isEmpty());
+        TrayHostWatcher hosts(m_bus.bus());
+        QVERIFY(hosts.hasStatusNotifierHost());
+        StatusBar bar;
+        auto keyboard = filledItem(bar, Color::red(), QStringLiteral("Keyboard"), QStringLiteral("82%"));
+        auto mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse"), QStringLiteral("14%"));
+        auto battery = filledItem(bar, Color::blue(), QStringLiteral("Battery"), QStringLiteral("50%"));
+        TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, m_bus.address());
+        tray.flush();
+        QStringList services;
+        for (TrayIcon *icon : tray.trayIcons())
+            services << static_cast<StatusNotifierItem *>(icon)->service();
+        QCOMPARE(services.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(first), services, 5000);
+
+        QString second;
+        if (gap < 0) {
+            second = panel.start(host);
+            panel.quitOlder();
+        } else {
+            panel.quit();
+            QTest::qWait(gap);
+            second = panel.start(host);
+        }
+        QVERIFY(!second.isEmpty());
+        QVERIFY(second != first);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(second), services, 5000);
+        // Settled: the tray follower knows the new watcher's host, and only with one does the tray suit.
+        QTest::qWait(2 * TrayHostWatcher::kSettleMilliseconds);
+        QCOMPARE(hosts.hasStatusNotifierHost(), host);
+        QCOMPARE(tray.suits(TrayHosts { hosts.hasStatusNotifierHost(), 0 }), host);
+        // Each item told the new watcher once.
+        QCOMPARE(panel.itemsOf(second), services);
     }
 
     // Anyone on the bus may send a signal on the watcher's path; only the watcher's owner is heard.

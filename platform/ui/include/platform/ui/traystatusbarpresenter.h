@@ -29,9 +29,11 @@ class TrayIcon;
 /// The presenter looks at the bar once per event-loop turn, so what one turn of the application does
 /// reaches the host as its outcome only; the first look comes after the application's first refresh.
 /// Pictures and tooltips go to the tray only when they differ from what it shows (every hand-over is a
-/// round trip to the host). A click on an icon (but a middle one) is a click on its item at the point
-/// the host gives, which pops up the item's own menu there. When the X11 tray tells the colours of its
-/// panel (TrayColors), the bar takes that panel's appearance while XEmbed icons show it.
+/// round trip to the host). StatusNotifierItems are registered again, in the order the host got them,
+/// with every new owner of the watcher's name (a panel that restarts, however quickly, knows none). A
+/// click on an icon (but a middle one) is a click on its item at the point the host gives, which pops up
+/// the item's own menu there. When the X11 tray tells the colours of its panel (TrayColors), the bar
+/// takes that panel's appearance while XEmbed icons show it.
 class TrayStatusBarPresenter : public StatusBarPresenter {
     Q_OBJECT
 public:
@@ -72,6 +74,7 @@ private:
     void show(Place &place, StatusItem *item);
     void updatePictures(Place &place);
     std::unique_ptr<TrayIcon> makeIcon(const QString &identifier);
+    void followWatcher();
 
     Protocol m_protocol;
     QString m_busAddress;
@@ -80,6 +83,8 @@ private:
     std::vector<Place> m_places;
     bool m_syncScheduled = false;
     int m_iconUpdates = 0;
+    // The connection the watcher's owner is followed on, when it is not the session bus.
+    QString m_followerConnection;
 };
 
 } // namespace platform::ui
