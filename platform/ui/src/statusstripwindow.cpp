@@ -5,6 +5,7 @@
 #include "statusstripwindow_p.h"
 #include "../../desktop/src/xcbconnection_p.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -25,7 +26,10 @@ namespace {
     {
         if (placesOwnWindows())
             return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
-        return Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+        // A title to move it by, and no button that would take it off the screen (close is refused, a
+        // minimised window has no way back where there is no task bar).
+        return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint
+            | Qt::WindowDoesNotAcceptFocus;
     }
 } // namespace
 
@@ -120,6 +124,10 @@ void StatusStripWindow::relayout()
         hide();
         return;
     }
+    // A window system that places windows itself (natively on Wayland, and weston's X11 window manager,
+    // which also ignores a shown window's moves) keeps a shown window's left edge as it grows, past the
+    // screen's right edge. Shown anew, it is placed with its whole width: by the program where it may.
+    const bool grows = isVisible() && total > width();
     setFixedSize(total, height);
     if (screen && placesOwnWindows()) {
         // Our own strut shrinks the available area: keep the top we were first given.
@@ -128,6 +136,8 @@ void StatusStripWindow::relayout()
         move(area.right() + 1 - total, *m_top);
     }
     update();
+    if (grows)
+        hide();
     markAsDock();
     if (!isVisible())
         show();
@@ -178,6 +188,18 @@ void StatusStripWindow::paintEvent(QPaintEvent *)
         if (!picture.isNull())
             painter.drawImage(QRectF(r.topLeft(), QSizeF(picture.size()) / picture.devicePixelRatio()), picture);
     }
+}
+
+void StatusStripWindow::closeEvent(QCloseEvent *event)
+{
+    // Without a tray the strip is the user's one way to the program: a close request of the window
+    // system (a title bar's button, WM_DELETE_WINDOW, a task list's Close) is refused. The program takes
+    // it down itself, by deleting it.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void StatusStripWindow::mousePressEvent(QMouseEvent *event)

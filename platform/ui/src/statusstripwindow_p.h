@@ -28,6 +28,7 @@ public:
     int pictureUpdates() const { return m_pictureUpdates; }
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
