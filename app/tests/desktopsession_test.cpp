@@ -354,6 +354,28 @@ public:
         return docks.front();
     }
 
+    // The strip once it has stayed the same window at the same place for longer than a refresh (2 s): while
+    // the program finds its devices it grows, each time as a new window.
+    std::optional<Window> settledStrip(const QProcess *process) const
+    {
+        std::optional<Window> last;
+        QElapsedTimer timer;
+        timer.start();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (timer.elapsed() < kBound && process->state() == QProcess::Running) {
+            const std::optional<Window> now = stripOf(process);
+            if (!now || !last || now->id != last->id || now->geometry != last->geometry) {
+                last = now;
+                quiet.restart();
+            } else if (quiet.elapsed() > 3000) {
+                return last;
+            }
+            QTest::qWait(250);
+        }
+        return std::nullopt;
+    }
+
     // The desktop's settings portal with a colour scheme (1 dark, 2 light) beside the bus's template.
     bool startPortal(uint scheme)
     {
@@ -806,8 +828,8 @@ private slots:
         Session &session = *m_session;
         QVERIFY(session.startPortal(2));
         QProcess *program = session.startProgram();
-        std::optional<Window> strip;
-        QTRY_VERIFY_WITH_TIMEOUT((strip = session.stripOf(program)).has_value(), kBound);
+        const std::optional<Window> strip = session.settledStrip(program);
+        QVERIFY(strip.has_value());
         // Light: a light strip with dark text on it.
         QTRY_VERIFY_WITH_TIMEOUT(lookOf(session.capture(*strip)).background.lightnessF() > 0.8, kBound);
         QVERIFY(lookOf(session.capture(*strip)).contrasting >= 20);

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -126,7 +127,7 @@ void StatusStripWindow::relayout()
     }
     // A window system that places windows itself (natively on Wayland, and weston's X11 window manager,
     // which also ignores a shown window's moves) keeps a shown window's left edge as it grows, past the
-    // screen's right edge. Shown anew, it is placed with its whole width: by the program where it may.
+    // screen's right edge. A new window is placed with its whole width: by the program where it may.
     const bool grows = isVisible() && total > width();
     setFixedSize(total, height);
     if (screen && placesOwnWindows()) {
@@ -137,10 +138,18 @@ void StatusStripWindow::relayout()
     }
     update();
     if (grows)
-        hide();
+        renew();
     markAsDock();
     if (!isVisible())
         show();
+}
+
+void StatusStripWindow::renew()
+{
+    hide();
+    // Its next showing makes a new native window, which the window manager places as a new one.
+    if (QWindow *window = windowHandle())
+        window->destroy();
 }
 
 void StatusStripWindow::markAsDock()

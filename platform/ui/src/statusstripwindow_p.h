@@ -37,6 +37,8 @@ private:
     void scheduleRelayout();
     void pictureChanged(StatusItem *item);
     void markAsDock();
+    // Hidden, and shown next as a new window.
+    void renew();
 
     StatusBar &m_bar;
     QList<QPair<QPointer<StatusItem>, QRect>> m_cells;

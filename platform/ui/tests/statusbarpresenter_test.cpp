@@ -122,6 +122,31 @@ private slots:
         QVERIFY(!near(shot.pixelColor(56, 11), Qt::red) && !near(shot.pixelColor(56, 11), Qt::blue));
     }
 
+    // A window manager that places windows itself keeps a shown window's left edge as it grows (natively on
+    // Wayland, weston's for X11): a strip that grows is shown as a new window, placed with its whole width;
+    // one that shrinks stays the window it is.
+    void aStripThatGrowsIsShownAsANewWindow()
+    {
+        StatusBar bar;
+        auto first = filledItem(bar, 30, Color::red());
+        StripStatusBarPresenter strip(bar);
+        drain();
+        QWidget *window = strip.window();
+        const WId before = window->winId();
+        auto second = filledItem(bar, 50, Color::blue());
+        drain();
+        QVERIFY(window->isVisible());
+        QVERIFY(window->winId() != before);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(window->geometry().topRight(), area.topRight());
+        QCOMPARE(window->width(), 4 + 30 + 4 + 50 + 4);
+        const WId grown = window->winId();
+        second.reset();
+        drain();
+        QCOMPARE(window->winId(), grown);
+        QCOMPARE(window->geometry().topRight(), area.topRight());
+    }
+
     void stripFollowsWidthsVisibilityAndRedraws()
     {
         StatusBar bar;
