@@ -36,6 +36,7 @@
 #include <platform/core/bluetoothaddress.h>
 #include <platform/core/bundle.h>
 #include <platform/core/mainqueue.h>
+#include <platform/desktop/activationtoken.h>
 #include <platform/desktop/workspace.h>
 #include <platform/ui/layer.h>
 #include <platform/ui/menu.h>
@@ -679,9 +680,7 @@ void AppDelegate::open() { openMainWindow(); }
 void AppDelegate::openMainWindow()
 {
     if (m_windowController) {
-        m_windowController->show();
-        m_windowController->raise();
-        m_windowController->activateWindow();
+        platform::bringForward(*m_windowController);
         return;
     }
     m_windowController = std::make_unique<WindowController>();
@@ -693,9 +692,7 @@ void AppDelegate::openMainWindow()
         if (m_windowController)
             m_windowController.release()->deleteLater();
     });
-    m_windowController->show();
-    m_windowController->raise();
-    m_windowController->activateWindow();
+    platform::bringForward(*m_windowController);
 }
 
 void AppDelegate::contact() { tavrin::Support::openContactPage(); }

@@ -7,6 +7,7 @@
 #include <platform/core/bundle.h>
 #include <platform/core/coding.h>
 #include <platform/core/userdefaults.h>
+#include <platform/desktop/activationtoken.h>
 #include <platform/desktop/uniqueapplication.h>
 #include <platform/ui/desktopsession.h>
 #include <platform/ui/statusbar.h>
@@ -86,10 +87,19 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext &context, const Q
     std::_Exit(1);
 }
 
-void passOnStartMessages()
+// `chosen`: the platforms asked for. One passed over for the next (an X display no server answers in a
+// Wayland session) said why, and Qt's plugin loading that it failed, which is no news.
+void passOnStartMessages(const QByteArray &chosen)
 {
     qInstallMessageHandler(s_passOn);
+    QList<QByteArray> passedOver;
+    const QList<QByteArray> platforms = chosen.split(';');
+    const qsizetype inUse = platforms.indexOf(QGuiApplication::platformName().toLatin1());
+    for (qsizetype i = 0; i < inUse; ++i)
+        passedOver << "qt.qpa." + platforms[i] << QByteArrayLiteral("qt.qpa.plugin");
     for (const HeldMessage &held : s_held) {
+        if (held.category && passedOver.contains(QByteArray(held.category)))
+            continue;
         const QMessageLogContext context(held.file, held.line, held.function, held.category);
         if (s_passOn)
             s_passOn(held.type, context, held.text);
@@ -120,9 +130,11 @@ int main(int argc, char *argv[])
         arguments.insert(arguments.begin() + 1, { platformOption.data(), chosen.data() });
     int count = int(arguments.size());
     arguments.push_back(nullptr);
+    // Read before Qt's X11 platform connects and takes it: a second start passes it on.
+    const QString startupId = platform::launchStartupId();
     s_passOn = qInstallMessageHandler(holdStartMessage);
     QApplication app(count, arguments.data());
-    passOnStartMessages();
+    passOnStartMessages(chosen);
     QApplication::setQuitOnLastWindowClosed(false);
     // Docks, task switchers and notification servers match the windows to the launcher entry by this name
     // (scripts/install names the entry and the icon after the bundle identifier).
@@ -185,6 +197,8 @@ int main(int argc, char *argv[])
     // The first status items go to the tray now, not behind what the event loop's first pass has to take.
     if (platform::ui::StatusBarPresenter *presenter = platform::ui::StatusBar::system().presenter())
         presenter->flush();
+    // Started: a start from a launcher that shows no window (its items in the tray) ends the launch feedback.
+    platform::completeStartup(startupId);
     QApplication::setWindowIcon(windowIcon.icon());
     const int status = QApplication::exec();
     // Settings kept in memory while they could not be written (a full disk, a held lock) get a last chance.

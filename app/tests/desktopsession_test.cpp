@@ -43,6 +43,8 @@ const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kPortalTemplate = QStringLiteral(QUENBY_SOURCE_DIR "/platform/ui/tests/data/settings_portal.py");
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString kStartupMessages = QStringLiteral(QUENBY_TEST_DATA "/startup_messages.py");
+const QString kCloseWindow = QStringLiteral(QUENBY_TEST_DATA "/close_window.py");
 // Starting a Qt program (and a compositor) on a busy machine.
 constexpr int kBound = 30000;
 constexpr int kScreenWidth = 1280;
@@ -231,6 +233,11 @@ public:
             env.insert(QStringLiteral("DISPLAY"), m_x.display());
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
             env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            // A session has one (Qt warns without it).
+            const QString runtime = m_root.path() + QStringLiteral("/runtime");
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         }
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
         env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
@@ -243,14 +250,15 @@ public:
     }
 
     // A start of the copy on the demo machine, with extra variables.
-    QProcess *startProgram(const QStringList &variables = {})
+    QProcess *startProgram(
+        const QStringList &variables = {}, QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = environment();
         for (const QString &variable : variables)
             env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
         process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setProcessChannelMode(channels);
         process->start(m_app + QStringLiteral("/Contents/MacOS/Quenby"), { QStringLiteral("--fixture"), kMachine });
         process->waitForStarted(kBound);
         m_processes.push_back(std::move(process));
@@ -402,6 +410,30 @@ public:
             QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetColorScheme"));
         call << scheme;
         return m_bus.bus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    }
+
+    // Reads the X11 startup notification messages sent to the display for `seconds`, one a line once it
+    // is whole; "ready" first, once it listens.
+    QProcess *startStartupListener(int seconds)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral("/usr/bin/python3"), { kStartupMessages, QString::number(seconds) });
+        process->waitForStarted(kBound);
+        process->waitForReadyRead(kBound);
+        m_processes.push_back(std::move(process));
+        return m_processes.back().get();
+    }
+
+    // Asks the window's owner to close it, as a window manager does for the user (WM_DELETE_WINDOW).
+    bool askToClose(const Window &window) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral("/usr/bin/python3"), { kCloseWindow, window.id });
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
     }
 
     // What a window shows on the screen.
@@ -840,16 +872,58 @@ private slots:
         QVERIFY(lookOf(session.capture(*strip)).contrasting >= 20);
     }
 
+    // Ten starts in a row on a desktop that prefers dark: none says anything (warnings are made fatal: a
+    // follower of the colour scheme made on the start's font thread draws Qt's "different thread" ones),
+    // and every one draws its strip dark.
+    void everyStartFollowsTheDesktopsColourScheme()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+            QSKIP("Xvfb or ImageMagick is not installed (scripts/setup installs both)");
+        QVERIFY(prepare(kNoWatcher));
+        Session &session = *m_session;
+        QVERIFY(session.startPortal(1));
+        for (int start = 1; start <= 10; ++start) {
+            QProcess *program = session.startProgram({ QStringLiteral("QT_FATAL_WARNINGS=1") });
+            // The strip as it is now (it is made anew as it grows): none, or none to capture, is no dark one.
+            const auto darkStrip = [&] {
+                const std::optional<Window> strip = session.stripOf(program);
+                const QImage shot = strip ? session.capture(*strip) : QImage();
+                return !shot.isNull() && lookOf(shot).background.lightnessF() < 0.25;
+            };
+            bool dark = false;
+            QElapsedTimer timer;
+            timer.start();
+            while (!dark && program->state() == QProcess::Running && timer.elapsed() < kBound) {
+                dark = darkStrip();
+                if (!dark)
+                    QTest::qWait(100);
+            }
+            QVERIFY2(program->state() == QProcess::Running, qPrintable(QStringLiteral("start %1").arg(start)));
+            QVERIFY2(dark, qPrintable(QStringLiteral("start %1").arg(start)));
+            program->terminate();
+            QVERIFY(program->waitForFinished(kBound));
+        }
+    }
+
     void aSecondStartOpensTheFirstsMainWindowAndLeaves()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             QSKIP("Xvfb is not installed (scripts/setup installs it): Qt's tray needs an X display");
         QVERIFY2(prepare(kWatcherWithHost), qPrintable(m_session->bus().error()));
         Session &session = *m_session;
-        QProcess *first = session.startProgram();
+        // Both started from a launcher entry with startup notification (X11's startup ids).
+        QProcess *listener = session.startStartupListener(120);
+        QCOMPARE(listener->readLine().trimmed(), QByteArray("ready"));
+        QProcess *first = session.startProgram({ QStringLiteral("DESKTOP_STARTUP_ID=first-start_TIME100") });
         const QStringList items = settledItems(session);
         QVERIFY(!items.isEmpty());
         const qsizetype before = session.registrations().size();
+        // Its items are in the tray and no window shows: it ends the launch feedback itself.
+        QByteArray messages;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (messages += listener->readAllStandardOutput()).contains("remove: ID=first-start_TIME100\n"),
+            messages.constData(), kBound);
         // The main window: a normal window of the first at least as large as its smallest size. (The
         // first start's hint may show already.)
         const auto mainWindows = [&] {
@@ -861,13 +935,21 @@ private slots:
         };
         QVERIFY(mainWindows().isEmpty());
 
-        QProcess *second = session.startProgram();
+        QProcess *second = session.startProgram({ QStringLiteral("DESKTOP_STARTUP_ID=second-start_TIME200") });
         QVERIFY(second->waitForFinished(kBound));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(mainWindows().size(), 1, kBound);
         QCOMPARE(first->state(), QProcess::Running);
+        // The window it raised carries the second start's id, which the window manager weighs against other
+        // windows' user time, and that start's launch feedback ends.
+        const QString startupId = session.run(QStringLiteral("xprop"),
+            { QStringLiteral("-id"), mainWindows().first().id, QStringLiteral("_NET_STARTUP_ID") });
+        QVERIFY2(startupId.contains(QStringLiteral("\"second-start_TIME200\"")), qPrintable(startupId));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (messages += listener->readAllStandardOutput()).contains("remove: ID=second-start_TIME200\n"),
+            messages.constData(), kBound);
         // Docks and task switchers on X11 match the window to its launcher entry by WM_CLASS, which the
         // entry names in StartupWMClass (scripts/install).
         const QString identity = session.run(
@@ -966,6 +1048,48 @@ private slots:
         QCOMPARE(program->state(), QProcess::Running);
     }
 
+    // A close request of the window system (WM_DELETE_WINDOW, as a window list's Close sends it) is refused:
+    // without a tray the strip is the one way to the program.
+    void theStripRefusesToClose()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed (scripts/setup installs it)");
+        QVERIFY2(prepare(kNoWatcher), qPrintable(m_session->bus().error()));
+        Session &session = *m_session;
+        QProcess *program = session.startProgram();
+        const std::optional<Window> strip = session.settledStrip(program);
+        QVERIFY(strip.has_value());
+        QVERIFY(session.askToClose(*strip));
+        QTest::qWait(1000);
+        const std::optional<Window> after = session.stripOf(program);
+        QVERIFY(after.has_value());
+        QCOMPARE(after->geometry, strip->geometry);
+        QCOMPARE(program->state(), QProcess::Running);
+    }
+
+    // A Wayland session whose DISPLAY names an X server that is gone: the program runs natively.
+    void aStaleDisplayInAWaylandSessionLeavesWayland()
+    {
+        if (!Weston::isInstalled())
+            QSKIP("weston or Xwayland is not installed (scripts/setup installs both)");
+        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath)
+                + QStringLiteral("/platforms/libqwayland-generic.so")))
+            QSKIP("Qt's Wayland platform is not installed (scripts/setup installs qt6-wayland)");
+        if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X4711")))
+            QSKIP("display :4711 is served here");
+        QVERIFY2(prepare(kWatcherWithHost, Desktop::wayland), qPrintable(m_session->bus().error()));
+        Session &session = *m_session;
+        QProcess *program = session.startProgram({ QStringLiteral("DISPLAY=:4711") }, QProcess::SeparateChannels);
+        const QStringList items = settledItems(session);
+        const QString errors = QString::fromUtf8(program->readAllStandardError());
+        QVERIFY2(!items.isEmpty(), qPrintable(errors));
+        QCOMPARE(program->state(), QProcess::Running);
+        // Natively on Wayland: the host shows the items' menus.
+        QCOMPARE(session.itemProperties(items.front()).value(QStringLiteral("ItemIsMenu")).toBool(), true);
+        // The X display it passed over is no news.
+        QVERIFY2(!errors.contains(QStringLiteral("display")), qPrintable(errors));
+    }
+
     void aSecondStartPassesItsActivationToken()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
@@ -978,12 +1102,17 @@ private slots:
         QVERIFY(bus.registerService(session.serviceName()));
         QVERIFY(bus.registerObject(QStringLiteral("/"), &first, QDBusConnection::ExportAllSlots));
 
-        QProcess *second = session.startProgram({ QStringLiteral("XDG_ACTIVATION_TOKEN=launcher-token-42") });
+        // A launcher under XWayland gives both: Wayland's token and X11's startup id (which Qt's X11
+        // platform takes out of the environment as it connects).
+        QProcess *second = session.startProgram({ QStringLiteral("XDG_ACTIVATION_TOKEN=launcher-token-42"),
+            QStringLiteral("DESKTOP_STARTUP_ID=launcher-id_TIME42") });
         QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, kBound);
         QCOMPARE(second->exitCode(), 0);
         QCOMPARE(first.calls, 1);
         QCOMPARE(first.platformData.value(QStringLiteral("activation-token")).toString(),
             QStringLiteral("launcher-token-42"));
+        QCOMPARE(first.platformData.value(QStringLiteral("desktop-startup-id")).toString(),
+            QStringLiteral("launcher-id_TIME42"));
         bus.unregisterObject(QStringLiteral("/"));
         bus.unregisterService(session.serviceName());
     }

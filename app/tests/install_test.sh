@@ -42,6 +42,9 @@ fi
 # Docks match windows to the entry by their WM_CLASS on X11 (the program's is "Quenby"; the desktop-session
 # test reads it) and by the entry's name on Wayland; the icon is named after the entry.
 grep -qx 'StartupWMClass=Quenby' "$entry" || fail "the launcher entry has no StartupWMClass=Quenby"
+# Every start ends the launch feedback it is given (its window, a hand-over to the running copy, or its
+# own word once its items are out).
+grep -qx 'StartupNotify=true' "$entry" || fail "the launcher entry does not ask for startup notification"
 grep -qx 'Icon=com.velmorn.quenby' "$entry" || fail "the launcher entry does not name the installed icon"
 [[ -x "$QUENBY_APPLICATIONS_FOLDER/Quenby.app/Contents/MacOS/Quenby" ]] || fail "no program in the Applications folder"
 [[ -x "$QUENBY_APPLICATIONS_FOLDER/Quenby.app/Contents/Library/LoginItems/QuenbyLauncher.app/Contents/MacOS/QuenbyLauncher" ]] \

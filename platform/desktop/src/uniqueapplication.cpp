@@ -10,7 +10,16 @@ namespace platform {
 namespace {
     const QString kPath = QStringLiteral("/");
     const QString kInterface = QStringLiteral("org.freedesktop.Application");
+    // The platform data's keys (org.freedesktop.Application): Wayland's token, X11's startup id.
     const QString kActivationToken = QStringLiteral("activation-token");
+    const QString kStartupId = QStringLiteral("desktop-startup-id");
+
+    // Anything but a text is no token.
+    QString textOf(const QVariantMap &platformData, const QString &key)
+    {
+        const QVariant value = platformData.value(key);
+        return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    }
     // RequestName's flag and answers, as the bus daemon numbers them.
     constexpr uint kDoNotQueue = 0x4;
     constexpr uint kPrimaryOwner = 1;
@@ -82,6 +91,8 @@ bool UniqueApplication::activatePrimary(int timeoutMs) const
     QVariantMap platformData;
     if (const QString token = launchActivationToken(); !token.isEmpty())
         platformData.insert(kActivationToken, token);
+    if (const QString id = launchStartupId(); !id.isEmpty())
+        platformData.insert(kStartupId, id);
     call << platformData;
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, timeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -89,10 +100,9 @@ bool UniqueApplication::activatePrimary(int timeoutMs) const
 
 void UniqueApplication::Activate(const QVariantMap &platformData)
 {
-    // Anything but a text is no token.
-    const QVariant value = platformData.value(kActivationToken);
-    const QString token = value.typeId() == QMetaType::QString ? value.toString() : QString();
+    const QString token = textOf(platformData, kActivationToken);
     adoptActivationToken(token);
+    adoptStartupId(textOf(platformData, kStartupId));
     emit activated(token);
 }
 

@@ -8,8 +8,10 @@ QString DesktopSession::platformFor(const QProcessEnvironment &environment)
         return {};
     const bool wayland = environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland")
         || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    // DISPLAY may outlive its X server (a session that stopped XWayland, a variable carried over from
+    // another session): Qt then goes on to Wayland.
     if (wayland && !environment.value(QStringLiteral("DISPLAY")).isEmpty())
-        return QStringLiteral("xcb");
+        return QStringLiteral("xcb;wayland");
     return {};
 }
 

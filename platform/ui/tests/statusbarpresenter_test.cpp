@@ -76,10 +76,10 @@ private slots:
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<QString>("platform");
         QTest::newRow("X11 session: Qt's choice") << QStringList { "XDG_SESSION_TYPE=x11", "DISPLAY=:0" } << "";
-        QTest::newRow("Wayland with XWayland: X11")
-            << QStringList { "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0" } << "xcb";
+        QTest::newRow("Wayland with XWayland: X11, else Wayland")
+            << QStringList { "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0" } << "xcb;wayland";
         QTest::newRow("a Wayland display without a session type")
-            << QStringList { "WAYLAND_DISPLAY=wayland-0", "DISPLAY=:1" } << "xcb";
+            << QStringList { "WAYLAND_DISPLAY=wayland-0", "DISPLAY=:1" } << "xcb;wayland";
         QTest::newRow("Wayland without XWayland: Qt's choice")
             << QStringList { "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0" } << "";
         QTest::newRow("the user's platform wins")

@@ -31,9 +31,10 @@ public:
 
     /// Whether this copy owns the name (waits for the bus's answer the first time).
     bool isPrimary() const;
-    /// Asks the copy that owns the name to come forward, passing on this start's activation token
-    /// ("activation-token" in the platform data) so that the compositor lets it raise its window;
-    /// waits up to `timeoutMs` for its answer. False when it could not be reached.
+    /// Asks the copy that owns the name to come forward, passing on this start's activation token and
+    /// startup id ("activation-token" and "desktop-startup-id" in the platform data) so that the
+    /// compositor or window manager lets it raise its window; waits up to `timeoutMs` for its answer.
+    /// False when it could not be reached.
     bool activatePrimary(int timeoutMs = 5000) const;
 
 public slots:
@@ -41,7 +42,8 @@ public slots:
 
 signals:
     /// Another start of the application asked this copy to come forward. Its activation token (empty
-    /// when it had none) is already the one the next window brought forward presents.
+    /// when it had none) is already the one the next window brought forward presents, and its startup
+    /// id the one `bringForward` presents.
     void activated(const QString &activationToken);
 
 private:
