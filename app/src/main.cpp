@@ -193,6 +193,11 @@ int main(int argc, char *argv[])
     quenby::AppDelegate delegate(std::make_unique<quenby::Controller>(std::move(collaborators)));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &quenby::AppDelegate::applicationWillTerminate);
     QObject::connect(&unique, &platform::UniqueApplication::activated, &delegate, &quenby::AppDelegate::openMainWindow);
+    // A strip the user put out of sight comes back with the window.
+    QObject::connect(&unique, &platform::UniqueApplication::activated, [] {
+        if (platform::ui::StatusBarPresenter *presenter = platform::ui::StatusBar::system().presenter())
+            presenter->bringForward();
+    });
     delegate.applicationDidFinishLaunching();
     // The first status items go to the tray now, not behind what the event loop's first pass has to take.
     if (platform::ui::StatusBarPresenter *presenter = platform::ui::StatusBar::system().presenter())

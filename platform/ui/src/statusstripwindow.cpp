@@ -144,6 +144,19 @@ void StatusStripWindow::relayout()
         show();
 }
 
+void StatusStripWindow::bringForward()
+{
+    if (m_cells.isEmpty())
+        return;
+    if (!placesOwnWindows())
+        renew();
+    else if (isMinimized())
+        showNormal();
+    markAsDock();
+    show();
+    raise();
+}
+
 void StatusStripWindow::renew()
 {
     hide();

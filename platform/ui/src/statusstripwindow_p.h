@@ -24,6 +24,9 @@ public:
 
     QRect itemRect(const StatusItem *item) const;
     void relayout();
+    /// Shown again if it holds items: restored where it was minimised, and natively on Wayland (where
+    /// the program cannot tell) shown as a new window.
+    void bringForward();
     /// How many times the window was asked to repaint because a picture changed.
     int pictureUpdates() const { return m_pictureUpdates; }
 

@@ -17,6 +17,8 @@ bool StripStatusBarPresenter::suits(const TrayHosts &hosts) const
     return !hosts.statusNotifierHost && !hosts.xembedTray;
 }
 
+void StripStatusBarPresenter::bringForward() { m_window->bringForward(); }
+
 QWidget *StripStatusBarPresenter::window() const { return m_window.get(); }
 
 QRect StripStatusBarPresenter::itemRect(const StatusItem *item) const { return m_window->itemRect(item); }

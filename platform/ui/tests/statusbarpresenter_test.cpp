@@ -147,6 +147,26 @@ private slots:
         QCOMPARE(window->geometry().topRight(), area.topRight());
     }
 
+    // A later start hands over: a strip the user minimised shows again, one without items stays hidden.
+    void aStripIsBroughtForwardAgain()
+    {
+        StatusBar bar;
+        auto item = filledItem(bar, 30, Color::red());
+        StripStatusBarPresenter strip(bar);
+        drain();
+        QWidget *window = strip.window();
+        window->showMinimized();
+        QVERIFY(window->isMinimized());
+        strip.bringForward();
+        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->geometry().topRight(), QGuiApplication::primaryScreen()->availableGeometry().topRight());
+        item->setVisible(false);
+        drain();
+        strip.bringForward();
+        QVERIFY(!window->isVisible());
+    }
+
     void stripFollowsWidthsVisibilityAndRedraws()
     {
         StatusBar bar;

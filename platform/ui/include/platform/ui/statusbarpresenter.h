@@ -39,6 +39,9 @@ public:
     /// Shows the bar's changes now where they wait for the event loop's next pass (the first items of
     /// a start, which would otherwise wait behind everything else queued while the program started).
     virtual void flush() { }
+    /// Shows the bar again where the user may have put it out of sight (a minimised strip): a later start
+    /// of the program hands over to this one.
+    virtual void bringForward() { }
 
 protected:
     explicit StatusBarPresenter(StatusBar &bar);

@@ -31,6 +31,7 @@ public:
     ~StripStatusBarPresenter() override;
 
     bool suits(const TrayHosts &hosts) const override;
+    void bringForward() override;
 
     QWidget *window() const;
     /// Where the item lies in the window (pixels from its top left); empty when it is not shown.
