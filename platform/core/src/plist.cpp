@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform::plist {
@@ -231,6 +233,185 @@ namespace {
         std::vector<int> m_depth;
     };
 
+    // libplist frees what it built from XML (a file it refuses too) by recursion, and builds without a
+    // depth limit: a file nested a few hundred thousand levels deep exhausts the stack there. The nesting
+    // is measured first, in one pass that reads the bytes the way libplist 2.2's parser does (what it
+    // skips as a declaration, comment, document type or value text, and the double quotes that hide a
+    // '>'), so that none of the arrays and dictionaries it would build goes uncounted. Where libplist
+    // would give up, the scan still goes on, counting every array or dictionary it opens and none it
+    // closes: that can only refuse a file libplist refuses anyway.
+    class XmlShape {
+    public:
+        explicit XmlShape(const QByteArray &bytes)
+            : m_p(bytes.constData())
+            , m_end(bytes.constData() + bytes.size())
+        {
+        }
+
+        void check()
+        {
+            while (m_p < m_end) {
+                if (!step())
+                    return countOpensOnly();
+            }
+        }
+
+    private:
+        static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+        bool startsWith(std::string_view text) const
+        {
+            return size_t(m_end - m_p) >= text.size() && std::string_view(m_p, text.size()) == text;
+        }
+
+        // Moves to the first of `stops`, stepping over "..." when `quotes`; false at the end.
+        bool findAny(std::string_view stops, bool quotes)
+        {
+            if (stops.size() == 1 && !quotes) {
+                const void *found = std::memchr(m_p, stops.front(), size_t(m_end - m_p));
+                m_p = found ? static_cast<const char *>(found) : m_end;
+                return found != nullptr;
+            }
+            for (; m_p < m_end; ++m_p) {
+                if (quotes && *m_p == '"') {
+                    const void *close = std::memchr(m_p + 1, '"', size_t(m_end - m_p - 1));
+                    if (!close)
+                        break;
+                    m_p = static_cast<const char *>(close);
+                } else if (stops.find(*m_p) != std::string_view::npos) {
+                    return true;
+                }
+            }
+            m_p = m_end;
+            return false;
+        }
+
+        // Moves past `marker`, stepping over "..." when `quotes`; false when it is not there.
+        bool skipPast(std::string_view marker, bool quotes)
+        {
+            while (findAny(std::string_view(marker.data(), 1), quotes)) {
+                if (startsWith(marker)) {
+                    m_p += marker.size();
+                    return true;
+                }
+                ++m_p;
+            }
+            return false;
+        }
+
+        void open()
+        {
+            if (++m_depth > kMaxDepth + 1)
+                throw DecodingError(QStringLiteral("property list nested too deeply"));
+        }
+
+        // One piece at the top level: a declaration, comment, document type or tag, with the text of
+        // a value. False where libplist would give up.
+        bool step()
+        {
+            while (m_p < m_end && isSpace(*m_p))
+                ++m_p;
+            if (m_p == m_end)
+                return true;
+            if (*m_p != '<' || ++m_p == m_end)
+                return false;
+            if (*m_p == '?')
+                return skipPast("?>", true);
+            if (startsWith("!--")) {
+                m_p += 3;
+                return skipPast("-->", false);
+            }
+            if (startsWith("!DOCTYPE")) {
+                m_p += 8;
+                if (!findAny("[>", true))
+                    return false;
+                if (*m_p == '>') {
+                    ++m_p;
+                    return true;
+                }
+                return skipPast("]>", true);
+            }
+            const char *name = m_p;
+            if (!findAny(" \r\n\t<>", false))
+                return false;
+            std::string_view tag(name, size_t(m_p - name));
+            if (*m_p != '>' && !findAny("<>", true))
+                return false;
+            if (*m_p != '>')
+                return false;
+            const bool empty = m_p[-1] == '/';
+            if (empty && !tag.empty() && tag.back() == '/')
+                tag.remove_suffix(1);
+            ++m_p;
+            if (tag == "/dict" || tag == "/array") {
+                m_depth = std::max(0, m_depth - 1);
+                return true;
+            }
+            if (tag == "dict" || tag == "array") {
+                if (!empty)
+                    open();
+                return true;
+            }
+            if (tag == "plist" || tag == "/plist" || empty)
+                return true;
+            static constexpr std::string_view kTextTags[]
+                = { "key", "string", "integer", "real", "true", "false", "data", "date" };
+            if (std::find(std::begin(kTextTags), std::end(kTextTags), tag) == std::end(kTextTags))
+                return false;
+            return skipText(tag);
+        }
+
+        // A value's text up to its end tag, with the comments and CDATA sections libplist allows in it.
+        bool skipText(std::string_view tag)
+        {
+            for (;;) {
+                if (!findAny("<", false) || ++m_p == m_end)
+                    return false;
+                if (startsWith("!--")) {
+                    m_p += 3;
+                    if (!skipPast("-->", false))
+                        return false;
+                } else if (startsWith("![CDATA[")) {
+                    m_p += 8;
+                    if (!skipPast("]]>", false))
+                        return false;
+                } else if (*m_p == '/') {
+                    ++m_p;
+                    if (!startsWith(tag))
+                        return false;
+                    m_p += tag.size();
+                    while (m_p < m_end && isSpace(*m_p))
+                        ++m_p;
+                    if (m_p == m_end || *m_p != '>')
+                        return false;
+                    ++m_p;
+                    return true;
+                } else {
+                    return false;
+                }
+            }
+        }
+
+        void countOpensOnly()
+        {
+            for (; m_p < m_end; ++m_p) {
+                if (*m_p != '<')
+                    continue;
+                for (const std::string_view name : { std::string_view("<dict"), std::string_view("<array") }) {
+                    if (startsWith(name)) {
+                        const char *after = m_p + name.size();
+                        if (after == m_end || isSpace(*after) || *after == '>' || *after == '<')
+                            open();
+                    }
+                }
+            }
+        }
+
+        const char *m_p;
+        const char *m_end;
+        int m_depth = 0;
+    };
+
     struct Budget {
         uint64_t objects = 0;
     };
@@ -380,8 +561,10 @@ Value parse(const QByteArray &bytes)
         BinaryShape(bytes).check();
         plist_from_bin(bytes.constData(), len, &root);
     }
-    else
+    else {
+        XmlShape(bytes).check();
         plist_from_xml(bytes.constData(), len, &root);
+    }
     PlistPtr guard(root);
     if (!root)
         throw DecodingError(QStringLiteral("not a property list"));

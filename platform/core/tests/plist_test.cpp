@@ -95,6 +95,13 @@ QByteArray nestedLevels(int levels)
     return binaryPlist(objects, 2);
 }
 
+// `levels` XML arrays, each holding the next one, down to `inner`.
+QByteArray xmlArrays(int levels, const QByteArray &inner)
+{
+    return "<plist>" + QByteArray("<array>").repeated(levels) + inner + QByteArray("</array>").repeated(levels)
+        + "</plist>";
+}
+
 Value everyType()
 {
     Value::Dictionary d;
@@ -201,6 +208,24 @@ private slots:
         QCOMPARE(plist::parse(nestedLevels(200)), expected);
     }
 
+    // As deep as a value may go, and tags that are only text (in a comment, a CDATA section, quotes), count
+    // for nothing.
+    void xmlDepthCountsOnlyWhatNests()
+    {
+        Value expected(true);
+        for (int i = 0; i < 256; ++i)
+            expected = Value(Value::Array { expected });
+        QCOMPARE(plist::parse(xmlArrays(256, "<true/>")), expected);
+
+        const QByteArray tags = QByteArray("<array>").repeated(300);
+        const QByteArray bytes = "<?xml version=\"1.0\" note=\"" + tags + "?>\"?>\n<!DOCTYPE plist [ <!-- " + tags
+            + " --> ]>\n<plist version=\"1.0\"><dict><key>" + tags.toHex() + "<!--" + tags + "--></key><string><![CDATA["
+            + tags + "]]></string><key>b</key><array hint=\">" + tags + "\"><true/></array></dict></plist>";
+        const Value read = plist::parse(bytes);
+        QCOMPARE(read.toDictionary()->at(QString::fromLatin1(tags.toHex())), Value(QString::fromLatin1(tags)));
+        QCOMPARE(read.toDictionary()->at("b"), Value(Value::Array { Value(true) }));
+    }
+
     // The same limits hold for XML, which has no shared references but may simply be large or deep;
     // a refused member inside a dictionary leaves nothing allocated behind (the sanitizer run checks).
     void oversizedXmlIsRefused_data()
@@ -217,6 +242,17 @@ private slots:
         for (int i = 0; i < 300; ++i)
             deep += "</dict>";
         QTest::newRow("dictionaries nested too deeply") << deep + "</plist>";
+        QTest::newRow("arrays one level too deep") << xmlArrays(257, "<true/>");
+        // Deep enough that building it and freeing it overflows the stack.
+        const QByteArray arrays = QByteArray("<array>").repeated(250'000);
+        QTest::newRow("250 000 arrays") << xmlArrays(250'000, "<true/>");
+        QTest::newRow("250 000 arrays, never closed") << "<plist>" + arrays;
+        // Quotes hide the end of a declaration, document type or tag; read as if they did not, the arrays
+        // would be inside a comment.
+        QTest::newRow("arrays after a declaration") << "<?xml a=\"?><!--\"?><plist>" + arrays;
+        QTest::newRow("arrays after a document type") << "<!DOCTYPE plist [ <!ENTITY a \"]><!--\"> ]><plist>" + arrays;
+        QTest::newRow("arrays after an attribute") << "<plist a=\"><!--\">" + arrays;
+        QTest::newRow("arrays after a quote in a text") << "<plist><array><string>\"</string>" + arrays;
     }
 
     void oversizedXmlIsRefused()
