@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace olvane {
 
@@ -152,10 +153,12 @@ void FolderPermissions::removeAll()
 void FolderPermissions::storeKey(const QString &key, bool add)
 {
     // Edited on the list the file holds when it is written, so a folder another program added meanwhile stays.
+    // Anything in it but a text goes: a list holding one is not read at start, so it would hide every grant.
     m_userDefaults->update(kBookmarksKey, [key, add](const std::optional<platform::Value> &stored) {
         platform::Value::Array array;
         if (const auto *list = stored ? stored->toArray() : nullptr)
-            array = *list;
+            std::copy_if(list->begin(), list->end(), std::back_inserter(array),
+                [](const platform::Value &element) { return element.isString(); });
         if (add)
             array.emplace_back(key);
         else

@@ -121,6 +121,45 @@ private slots:
         QCOMPARE(m_defaults->array(kBookmarksKey)->size(), size_t(2));
     }
 
+    // Another program grants a folder in the same store after this one read it: a grant here keeps it.
+    void anotherProgramsEntrySurvivesAnAdd()
+    {
+        const QUrl a = folder("a");
+        const QUrl b = folder("b");
+        const QUrl theirs = folder("theirs");
+        FolderPermissions permissions(*m_defaults);
+        permissions.add(a);
+        QVERIFY(m_defaults->synchronize()); // stored before the other program starts
+        {
+            UserDefaults other("test.folders");
+            FolderPermissions(other).add(theirs);
+        }
+        permissions.add(b);
+        QCOMPARE(m_defaults->stringArray(kBookmarksKey),
+            std::optional<QStringList>({ path("a"), path("theirs"), path("b") }));
+        QCOMPARE(FolderPermissions(*m_defaults).storedUrls(), (QSet<QUrl> { a, theirs, b }));
+    }
+
+    // A list spoilt by a non-text is ignored at start; the next grant mends it, so that every folder
+    // stored in it is regained again.
+    void anAddDropsWhatIsNotAText()
+    {
+        const QUrl a = folder("a");
+        const QUrl b = folder("b");
+        {
+            FolderPermissions permissions(*m_defaults);
+            permissions.add(a);
+        }
+        m_defaults->set(kBookmarksKey, Value(Value::Array { Value(path("a")), Value(3), Value(Value::Array {}) }));
+        FolderPermissions permissions(*m_defaults);
+        QCOMPARE(permissions.count(), 0);
+        permissions.add(b);
+        QCOMPARE(m_defaults->array(kBookmarksKey), std::optional<Value::Array>({ Value(path("a")), Value(path("b")) }));
+        FolderPermissions again(*m_defaults);
+        QCOMPARE(again.keys(), (QStringList { path("a"), path("b") }));
+        QCOMPARE(again.storedUrls(), (QSet<QUrl> { a, b }));
+    }
+
     void entriesWithoutDataAreSkipped()
     {
         const QUrl b = folder("b");
