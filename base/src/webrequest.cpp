@@ -218,6 +218,11 @@ QFuture<bool> WebRequest::isReachable(const QString &url, double timeoutSeconds)
 {
     return sendTo(url, true, "GET", std::nullopt, {}, fromSeconds(timeoutSeconds))
         .then([](const WebResponse &response) { return response.isSuccessful(); })
+        .onFailed([](const WebError &error) {
+            // The answer came, only too large to keep; what it says is all that is asked.
+            const std::optional<int> status = error.statusCode();
+            return error.code() == WebError::Code::DataLengthExceedsMaximum && status && *status >= 200 && *status <= 299;
+        })
         .onFailed([] { return false; });
 }
 

@@ -90,8 +90,12 @@ namespace {
         QObject::connect(timer, &QTimer::timeout, manager, [abort] { abort(Stop::TimedOut); });
         timer->start(deadline);
         // The size is checked as the body arrives (after any decompression), and against the announced
-        // length before it does.
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, manager, [reply, abort, maximumResponseSize] {
+        // length before it does. An answer that has no body (to HEAD, or 1xx, 204 and 304) announces the
+        // length of one it does not send.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, manager, [reply, abort, maximumResponseSize, method] {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (method == "HEAD" || (status >= 100 && status < 200) || status == 204 || status == 304)
+                return;
             bool known = false;
             const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
             if (known && announced > maximumResponseSize)
@@ -112,7 +116,8 @@ namespace {
             const bool answered = isHttp ? status.isValid() : error == QNetworkReply::NoError;
             if (*stop == Stop::TooLarge) {
                 promise->setException(WebError(WebError::Code::DataLengthExceedsMaximum,
-                    QStringLiteral("the answer is larger than %1 bytes").arg(maximumResponseSize), error));
+                    QStringLiteral("the answer is larger than %1 bytes").arg(maximumResponseSize), error,
+                    status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt));
             } else if (*stop == Stop::TimedOut) {
                 promise->setException(WebError(WebError::Code::TimedOut,
                     QStringLiteral("no whole answer within %1 ms").arg(timer->interval()), error));

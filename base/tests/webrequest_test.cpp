@@ -195,6 +195,41 @@ private slots:
         }
     }
 
+    // An answer without a body may announce the length of one larger than the limit: a HEAD request's
+    // resource, or what a 304 says is unchanged.
+    void answersWithoutABodyPassTheLimit_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("status");
+        QTest::newRow("ping, 200") << "ping" << 200;
+        QTest::newRow("ping, 404") << "ping" << 404;
+        QTest::newRow("304 to a conditional request") << "request" << 304;
+    }
+    void answersWithoutABodyPassTheLimit()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, status);
+        HttpTestServer::Answer big = answer(status, QByteArray(2000, 'x'));
+        if (status == 304) {
+            big.body.clear();
+            big.declaredLength = 2000;
+        }
+        m_server->route("/big", big);
+        const tavrin::ScopedWebResponseSizeLimit limit(1000);
+        if (form == QLatin1String("ping")) {
+            auto future = WebRequest::ping(url("/big"), 5);
+            QVERIFY(settle(future));
+            QCOMPARE(failureOf(future), std::nullopt);
+            QCOMPARE(future.result().isSuccess, status == 200);
+        } else {
+            auto future = WebRequest::request("GET", url("/big"), { { "If-None-Match", "\"1\"" } });
+            QVERIFY(settle(future));
+            QCOMPARE(failureOf(future), std::nullopt);
+            QCOMPARE(future.result().statusCode, std::optional<int>(status));
+            QVERIFY(future.result().data.isEmpty());
+        }
+    }
+
     // Every form of request that is not given a time-out of its own gives up after the default.
     void requestsWithoutATimeoutUseTheDefault_data()
     {
@@ -399,6 +434,8 @@ private slots:
         QTest::addColumn<bool>("reachable");
         QTest::newRow("200") << "/ok" << true;
         QTest::newRow("500") << "/broken" << false;
+        QTest::newRow("200 larger than the limit") << "/big" << true;
+        QTest::newRow("500 larger than the limit") << "/bigbroken" << false;
         QTest::newRow("closed port") << "closed" << false;
         QTest::newRow("unbuildable") << "" << false;
     }
@@ -409,6 +446,9 @@ private slots:
         QFETCH(bool, reachable);
         m_server->route("/ok", answer(200, "ok"));
         m_server->route("/broken", answer(500, "no"));
+        m_server->route("/big", answer(200, QByteArray(2000, 'x')));
+        m_server->route("/bigbroken", answer(500, QByteArray(2000, 'x')));
+        const tavrin::ScopedWebResponseSizeLimit limit(1000);
         QString target = path;
         if (path.startsWith(QLatin1Char('/')))
             target = m_server->baseUrl() + path;

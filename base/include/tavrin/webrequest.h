@@ -51,10 +51,12 @@ public:
         Unknown,
     };
 
-    WebError(Code code, QString message, QNetworkReply::NetworkError networkError = QNetworkReply::NoError)
+    WebError(Code code, QString message, QNetworkReply::NetworkError networkError = QNetworkReply::NoError,
+        std::optional<int> statusCode = std::nullopt)
         : m_code(code)
         , m_message(std::move(message))
         , m_networkError(networkError)
+        , m_statusCode(statusCode)
         , m_what(m_message.toUtf8())
     {
     }
@@ -63,6 +65,8 @@ public:
     QString message() const { return m_message; }
     /// The network layer's own error, when it came from there.
     QNetworkReply::NetworkError networkError() const { return m_networkError; }
+    /// The HTTP status of an answer that came but was refused (one larger than the limit).
+    std::optional<int> statusCode() const { return m_statusCode; }
 
     const char *what() const noexcept override { return m_what.constData(); }
     void raise() const override { throw *this; }
@@ -72,6 +76,7 @@ private:
     Code m_code;
     QString m_message;
     QNetworkReply::NetworkError m_networkError;
+    std::optional<int> m_statusCode;
     QByteArray m_what;
 };
 
@@ -130,8 +135,8 @@ public:
     /// A HEAD request with the given time-out in seconds. Transport failures fail the future; an
     /// HTTP status outside 200-299 gives isSuccess false.
     static QFuture<PingResult> ping(const QString &url, double timeoutSeconds);
-    /// A GET with the given time-out: true for an HTTP 2xx answer, false for anything else,
-    /// failures included. Never fails.
+    /// A GET with the given time-out: true for an HTTP 2xx answer (also one whose body is larger than
+    /// the limit, which is not read past it), false for anything else, failures included. Never fails.
     static QFuture<bool> isReachable(const QString &url, double timeoutSeconds);
 
     /// The URL an encoded request goes to, or empty when the text does not make one.
