@@ -1,13 +1,18 @@
 #include "platform/core/atomicfile.h"
 
+#include "platform/core/clock.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +59,15 @@ namespace {
         return canonical.isEmpty() ? info.symLinkTarget() : canonical;
     }
 
+    // Every temporary file of `fileName` begins so; a random number in base 36 follows.
+    QString temporaryPrefix(const QString &fileName) { return u'.' + fileName + u'.'; }
+
+    FileStamp stampOf(const struct stat &st)
+    {
+        return { quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec };
+    }
+
     bool writeAll(int fd, const QByteArray &bytes)
     {
         const char *data = bytes.constData();
@@ -94,13 +108,14 @@ FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes
             ::unlink(temporary.constData());
         return FileWriteResult { false,
             QStringLiteral("cannot write %1: %2 (while %3)")
-                .arg(path, QString::fromLocal8Bit(std::strerror(error)), QLatin1String(doing(step))) };
+                .arg(path, QString::fromLocal8Bit(std::strerror(error)), QLatin1String(doing(step))),
+            {} };
     };
 
     // A hidden name beside the file: the same file system (so the rename is atomic), and no reader of
     // the folder (an autostart folder, say) takes it for a file of its own.
     for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = folder + "/." + QFile::encodeName(info.fileName()) + '.'
+        temporary = folder + '/' + QFile::encodeName(temporaryPrefix(info.fileName()))
             + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         if (injectedFailure(step)) {
             temporary.clear();
@@ -124,6 +139,10 @@ FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes
         return fail();
     step = FileWriteStep::Close;
     // Some file systems (NFS, FUSE) report a failed write only here.
+    FileStamp written;
+    struct stat st { };
+    if (::fstat(fd, &st) == 0)
+        written = stampOf(st);
     const bool closed = ::close(fd) == 0;
     fd = -1;
     if (injectedFailure(step) || !closed)
@@ -137,6 +156,62 @@ FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
+    }
+    return { true, {}, written };
+}
+
+FileStamp FileStamp::of(const QString &path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return stampOf(st);
+}
+
+QStringList temporaryCopies(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString prefix = temporaryPrefix(info.fileName());
+    QStringList copies;
+    const QDir folder(info.absolutePath());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (!name.startsWith(prefix))
+            continue;
+        // The rest is a random 64-bit number in base 36: 1 to 13 of 0-9 and a-z.
+        const QStringView rest = QStringView(name).mid(prefix.size());
+        if (rest.isEmpty() || rest.size() > 13
+            || !std::all_of(rest.begin(), rest.end(), [](QChar c) {
+                   return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
+               }))
+            continue;
+        bool ok = false;
+        (void)rest.toULongLong(&ok, 36);
+        if (ok)
+            copies << folder.filePath(name);
+    }
+    return copies;
+}
+
+QString moveAside(const QString &path, const QString &label)
+{
+    const QString stamp = Clock::current().now().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+    const QString base = path + u'.' + label + u'-' + stamp;
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n < 1000; ++n) {
+        const QString target = n == 1 ? base : base + u'-' + QString::number(n);
+        const QByteArray to = QFile::encodeName(target);
+        int moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL) {
+            // A file system without RENAME_NOREPLACE: looked at first, then moved.
+            struct stat existing { };
+            if (::lstat(to.constData(), &existing) == 0)
+                continue;
+            moved = ::rename(from.constData(), to.constData());
+        }
+        if (moved == 0)
+            return target;
+        if (errno != EEXIST)
+            return {};
     }
     return {};
 }

@@ -2,9 +2,7 @@
 
 #include "platform/core/atomicfile.h"
 #include "platform/core/bundle.h"
-#include "platform/core/clock.h"
 #include "platform/core/coding.h"
-#include "platform/core/mainqueue.h"
 #include "platform/core/plist.h"
 #include "platform/core/regularfile.h"
 
@@ -51,26 +49,10 @@ namespace {
 
     void warn(const QString &message) { std::fprintf(stderr, "UserDefaults: %s\n", qPrintable(message)); }
 
-    // Keeps a broken file for whoever wants to look at it, under a name no domain uses. False when it
-    // stays where it is, so that nothing is written over it.
-    bool moveAside(const QString &path)
-    {
-        const QString stamp = Clock::current().now().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
-        QString target = path + QStringLiteral(".corrupt-") + stamp;
-        for (int n = 2; QFileInfo::exists(target); ++n)
-            target = path + QStringLiteral(".corrupt-") + stamp + u'-' + QString::number(n);
-        if (QFile::rename(path, target)) {
-            warn(QStringLiteral("%1 is not a readable property list; moved it to %2").arg(path, target));
-            return true;
-        }
-        warn(QStringLiteral("%1 is not a readable property list and could not be moved aside").arg(path));
-        return false;
-    }
-
     using namespace std::chrono_literals;
 
-    // How long a write on the GUI thread waits for another program's lock.
-    constexpr auto kGuiLockWait = 100ms;
+    // How long the writer thread waits for another program's lock before it tries again a second later.
+    constexpr auto kWriterLockWait = 100ms;
     // A file that does not parse and was modified less than kSaveWindow ago (or ahead, by a clock set
     // back) is taken to be in the middle of a save: a program saving in place leaves it empty or cut
     // short until it is done, for as long as its machine makes it wait. It is read again every
@@ -83,20 +65,24 @@ namespace {
     constexpr auto kSettleLimit = 2500ms;
     constexpr auto kGuiSettleLimit = 100ms;
     constexpr auto kRetryInterval = 1000ms;
+    // What the destructor waits for another program's lock, as a program quitting does.
+    constexpr auto kLastWriteLockWait = 2000ms;
 
     enum Reported { NothingReported, ReportedFolder, ReportedBusy, ReportedWrite };
 
     // The stored values with the changes applied; `changed` tells whether that changed anything.
-    Value::Dictionary applied(const std::map<QString, UserDefaults::Edit> &changes, Value::Dictionary values,
-        bool *changed = nullptr)
+    template <typename Changes>
+    Value::Dictionary applied(const Changes &changes, Value::Dictionary values, bool *changed = nullptr)
     {
         bool any = false;
-        for (const auto &[key, edit] : changes) {
+        for (const auto &[key, edits] : changes) {
             auto it = values.find(key);
-            const std::optional<Value> stored = it == values.end() ? std::nullopt : std::optional<Value>(it->second);
-            std::optional<Value> value = edit(stored);
-            if (value && value->isNull())
-                value.reset(); // a null value removes, as with set
+            std::optional<Value> value = it == values.end() ? std::nullopt : std::optional<Value>(it->second);
+            for (const auto &change : edits) {
+                value = change.edit(value);
+                if (value && value->isNull())
+                    value.reset(); // a null value removes, as with set
+            }
             if (!value) {
                 if (it != values.end()) {
                     values.erase(it);
@@ -133,6 +119,12 @@ namespace {
                   .count();
         const qint64 window = std::chrono::duration_cast<std::chrono::nanoseconds>(kSaveWindow).count();
         return std::abs(nowNs - mtimeNs) < window;
+    }
+
+    QString lockPath(const QString &path)
+    {
+        const QFileInfo info(path);
+        return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
     }
 
     // An exclusive advisory lock on a domain's lock file for one read-modify-write. Every writer of
@@ -181,6 +173,24 @@ namespace {
         bool m_busy = false;
     };
 
+    // A writer killed between making its temporary copy and renaming it leaves the copy for ever. Only
+    // while the domain's lock is ours can no writer be at work on one; a lock file nobody made means no
+    // writer of ours ever was.
+    void removeStaleTemporaries(const QString &path)
+    {
+        const QString lock = lockPath(path);
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            for (const QString &copy : temporaryCopies(path)) {
+                if (copy != lock && ::unlink(QFile::encodeName(copy).constData()) == 0)
+                    warn(QStringLiteral("removed %1, left by a write that was stopped").arg(copy));
+            }
+        }
+        ::close(fd);
+    }
+
     UserDefaults::Edit constant(std::optional<Value> value)
     {
         return [value = std::move(value)](const std::optional<Value> &) { return value; };
@@ -199,9 +209,85 @@ namespace {
     }
 }
 
+// What one read of a domain's file found.
+struct UserDefaults::FileState {
+    enum class Kind { Read, Unreadable, BeingSaved };
+    Kind kind = Kind::Read;
+    Value::Dictionary values;
+    FileStamp stamp;
+    QString reason;
+
+    // Reads the file at `path`, waiting up to `settleLimit` for one being saved; one that stays the same
+    // and does not parse is moved aside (and reads as empty).
+    static FileState read(const QString &path, std::chrono::milliseconds settleLimit)
+    {
+        FileState state;
+        FileStamp now = FileStamp::of(path);
+        const auto started = std::chrono::steady_clock::now();
+        for (;;) {
+            const RegularFileRead read = readRegularFile(path);
+            if (read.status == RegularFileRead::Status::Failed)
+                return unreadable(read.error);
+            if (read.status == RegularFileRead::Status::Absent)
+                break;
+            try {
+                Value value = plist::parse(read.bytes);
+                if (auto *dict = value.toDictionary()) {
+                    state.values = std::move(*dict);
+                    break;
+                }
+            } catch (const DecodingError &) {
+            }
+            // The same stamp before and after the read: these bytes are the file as it was last modified.
+            if (FileStamp::of(path) == now && !modifiedRecently(now.mtimeNs)) {
+                const QString aside = moveAside(path, QStringLiteral("corrupt"));
+                if (aside.isEmpty()) {
+                    warn(QStringLiteral("%1 is not a readable property list and could not be moved aside").arg(path));
+                    return unreadable(QStringLiteral("not a property list holding a dictionary"));
+                }
+                warn(QStringLiteral("%1 is not a readable property list; moved it to %2").arg(path, aside));
+                now = FileStamp {}; // the file is gone now
+                break;
+            }
+            const auto waited = std::chrono::steady_clock::now() - started;
+            if (waited >= settleLimit) {
+                FileState saving;
+                saving.kind = Kind::BeingSaved;
+                saving.reason = QStringLiteral("it is being saved and does not parse yet");
+                return saving;
+            }
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(kSettlePause, settleLimit - waited));
+            now = FileStamp::of(path);
+        }
+        state.stamp = now;
+        return state;
+    }
+
+    static FileState unreadable(const QString &reason)
+    {
+        FileState state;
+        state.kind = Kind::Unreadable;
+        state.reason = reason;
+        return state;
+    }
+};
+
 UserDefaults::UserDefaults(QString domain)
     : m_domain(std::move(domain))
 {
+}
+
+UserDefaults::~UserDefaults()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
+    commit(kLastWriteLockWait);
 }
 
 UserDefaults &UserDefaults::standard()
@@ -231,12 +317,13 @@ QString UserDefaults::directory()
 
 QString UserDefaults::filePath() const { return directory() + u'/' + m_domain + QStringLiteral(".plist"); }
 
-bool UserDefaults::refresh(bool force) const
+bool UserDefaults::refresh() const
 {
     // Another directory (tests move every domain) is another file: nothing read or kept carries over.
     const QString path = filePath();
     if (path != m_loadedPath) {
         m_loadedPath = path;
+        ++m_epoch;
         m_stamp.reset();
         m_disk.clear();
         m_values.clear();
@@ -244,96 +331,71 @@ bool UserDefaults::refresh(bool force) const
         m_unreadable = false;
         m_lockBusy = false;
         m_beingSaved = false;
+        removeStaleTemporaries(path);
     }
 
     // The rename of an atomic write gives a new inode, so two writes of the same size within one
     // timestamp tick still differ.
-    const auto stampNow = [&] {
-        Stamp now;
-        struct stat st { };
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-            now.device = st.st_dev;
-            now.inode = st.st_ino;
-            now.size = st.st_size;
-            now.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-        }
-        return now;
-    };
-    Stamp now = stampNow();
-    if (!force && m_stamp && *m_stamp == now)
-        return true;
+    if (m_stamp && (*m_stamp == FileStamp::of(path) || m_replacing))
+        return true; // unchanged, or a file this object is writing: what it wrote comes with it
 
-    const auto unreadable = [&](const QString &reason) {
+    std::chrono::milliseconds limit = kSettleLimit;
+    if (inGuiEventLoop())
+        limit = m_beingSaved ? 0ms : kGuiSettleLimit;
+    return install(FileState::read(path, limit));
+}
+
+bool UserDefaults::install(const FileState &state) const
+{
+    if (state.kind != FileState::Kind::Read) {
         if (!m_unreadable)
             warn(QStringLiteral("cannot read %1: %2; it is left as it is, and changes are kept in memory until it "
                                 "can be read")
-                     .arg(path, reason));
+                     .arg(m_loadedPath, state.reason));
         m_unreadable = true;
+        m_beingSaved = state.kind == FileState::Kind::BeingSaved;
         m_stamp.reset();
         // What was read last stays, with the changes over it.
         m_values = applied(m_pending, m_disk);
         return false;
-    };
-
-    Value::Dictionary disk;
-    std::chrono::milliseconds limit = kSettleLimit;
-    if (inGuiEventLoop())
-        limit = m_beingSaved ? 0ms : kGuiSettleLimit;
-    const auto started = std::chrono::steady_clock::now();
-    for (;;) {
-        const RegularFileRead read = readRegularFile(path);
-        if (read.status == RegularFileRead::Status::Failed)
-            return unreadable(read.error);
-        if (read.status == RegularFileRead::Status::Absent)
-            break;
-        try {
-            Value value = plist::parse(read.bytes);
-            if (auto *dict = value.toDictionary()) {
-                disk = std::move(*dict);
-                break;
-            }
-        } catch (const DecodingError &) {
-        }
-        // The same stamp before and after the read: these bytes are the file as it was last modified.
-        if (stampNow() == now && !modifiedRecently(now.mtimeNs)) {
-            if (!moveAside(path))
-                return unreadable(QStringLiteral("not a property list holding a dictionary"));
-            now = Stamp {}; // the file is gone now
-            break;
-        }
-        const auto waited = std::chrono::steady_clock::now() - started;
-        if (waited >= limit) {
-            m_beingSaved = true;
-            return unreadable(QStringLiteral("it is being saved and does not parse yet"));
-        }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kSettlePause, limit - waited));
-        now = stampNow();
     }
     m_beingSaved = false;
     m_unreadable = false;
-    m_stamp = now;
-    m_disk = std::move(disk);
-    m_values = applied(m_pending, m_disk, &m_pendingChangesFile);
+    m_stamp = state.stamp;
+    m_disk = state.values;
+    m_values = applied(m_pending, m_disk);
     return true;
 }
 
-void UserDefaults::readLocked() const
+void UserDefaults::readLocked(std::unique_lock<std::mutex> &lock) const
 {
     const bool waiting = m_unreadable && !m_pending.empty();
     if (refresh() && waiting)
-        commit(); // the file can be read again: the changes kept meanwhile go to it now
+        write(lock); // the file can be read again: the changes kept meanwhile go to it now
 }
 
-void UserDefaults::change(const QString &key, Edit edit, bool replaces)
+void UserDefaults::change(std::unique_lock<std::mutex> &lock, const QString &key, Edit edit, bool replaces)
 {
     refresh(); // follows a moved directory before the change is noted
-    auto &pending = m_pending[key];
-    pending = pending && !replaces ? [first = std::move(pending), second = std::move(edit)](
-                            const std::optional<Value> &stored) { return second(first(stored)); }
-                      : std::move(edit);
+    auto &edits = m_pending[key];
+    if (replaces)
+        edits.clear();
+    edits.push_back({ ++m_changeCount, std::move(edit) });
     // Kept in memory whether or not it reaches the file.
     m_values = applied(m_pending, m_disk);
-    commit();
+    write(lock);
+}
+
+void UserDefaults::write(std::unique_lock<std::mutex> &lock) const
+{
+    if (onGuiThread()) {
+        m_writeAsked = true;
+        startWriter();
+        return;
+    }
+    lock.unlock();
+    commit(std::nullopt);
+    lock.lock();
 }
 
 void UserDefaults::reportOnce(int kind, const QString &message) const
@@ -346,79 +408,143 @@ void UserDefaults::reportOnce(int kind, const QString &message) const
 
 void UserDefaults::scheduleRetry() const
 {
-    if (m_retryScheduled || !QCoreApplication::instance())
+    if (!m_retryAt)
+        m_retryAt = std::chrono::steady_clock::now() + kRetryInterval;
+    m_writeAsked = true;
+    startWriter();
+}
+
+void UserDefaults::startWriter() const
+{
+    if (m_stopping)
         return;
-    m_retryScheduled = true;
-    MainQueue::asyncAfter(kRetryInterval, [this, alive = std::weak_ptr<bool>(m_alive)] {
-        if (alive.expired())
+    if (!m_writer.joinable())
+        m_writer = std::thread([this] { writerLoop(); });
+    m_wake.notify_all();
+}
+
+void UserDefaults::writerLoop() const
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || m_writeAsked; });
+        if (m_stopping)
             return;
-        std::lock_guard lock(m_mutex);
-        m_retryScheduled = false;
-        commit();
-    });
+        if (m_retryAt && m_wake.wait_until(lock, *m_retryAt, [this] { return m_stopping; }))
+            return;
+        m_retryAt.reset();
+        m_writeAsked = false;
+        const auto wait = m_lockBusy ? 0ms : kWriterLockWait;
+        lock.unlock();
+        commit(wait);
+        lock.lock();
+    }
 }
 
 bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) const
 {
+    const std::lock_guard one(m_commitMutex);
+    std::unique_lock lock(m_mutex);
+    // The file is read below, under its lock and without m_mutex, which readers keep meanwhile; a moved
+    // directory is followed first.
+    if (filePath() != m_loadedPath)
+        refresh();
     if (m_pending.empty())
         return true;
-    const QString path = filePath();
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
-        reportOnce(ReportedFolder,
-            QStringLiteral("cannot create the folder of %1; changes are kept in memory and written later").arg(path));
+    // What is written: the changes made up to now. Later ones stay kept, to be written after.
+    const QString path = m_loadedPath;
+    const quint64 epoch = m_epoch;
+    const quint64 upTo = m_changeCount;
+    const Changes changes = m_pending;
+    const auto failed = [&](int kind, const QString &message) {
+        if (!lock.owns_lock())
+            lock.lock();
+        m_replacing = false;
+        if (kind != NothingReported)
+            reportOnce(kind, message);
         scheduleRetry();
         return false;
-    }
-    if (!lockWait && onGuiThread())
-        lockWait = m_lockBusy ? 0ms : kGuiLockWait;
-    const DomainLock lock(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock"), lockWait);
-    m_lockBusy = lock.busy();
-    if (m_lockBusy) {
-        reportOnce(ReportedBusy,
+    };
+    lock.unlock();
+
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return failed(ReportedFolder,
+            QStringLiteral("cannot create the folder of %1; changes are kept in memory and written later").arg(path));
+    const DomainLock domainLock(lockPath(path), lockWait);
+    if (domainLock.busy()) {
+        lock.lock();
+        m_lockBusy = true;
+        return failed(ReportedBusy,
             QStringLiteral("%1 is locked by another program; changes are kept in memory and written once it is free")
                 .arg(path));
-        scheduleRetry();
-        return false;
     }
-    // Under the lock, the file as another writer left it, with only our changes merged in.
-    if (!refresh(true)) {
-        scheduleRetry();
-        return false;
+    // Under the lock, the file as another writer left it, with only our changes merged in. The file as
+    // this object last read or wrote it is not read again: same inode, size and time to the nanosecond,
+    // and that time long enough ago that no write since could have kept it.
+    FileState state;
+    lock.lock();
+    const bool known = epoch == m_epoch && m_stamp && *m_stamp == FileStamp::of(path)
+        && !modifiedRecently(m_stamp->mtimeNs);
+    if (known) {
+        state.values = m_disk;
+        state.stamp = *m_stamp;
     }
-    if (!m_pendingChangesFile) {
-        m_pending.clear(); // the file holds them already
-        return true;
+    lock.unlock();
+    if (!known)
+        state = FileState::read(path, kSettleLimit);
+    if (state.kind != FileState::Kind::Read) {
+        lock.lock();
+        m_lockBusy = false;
+        if (epoch == m_epoch)
+            install(state);
+        return failed(NothingReported, {});
     }
-    const FileWriteResult written = writeFileAtomically(path, plist::serialize(Value(m_values), plist::Format::Xml));
-    if (!written) {
-        reportOnce(ReportedWrite,
-            written.error + QStringLiteral("; the file is left as it was, and changes are kept in memory and written "
-                                           "with the next write that succeeds"));
-        scheduleRetry();
-        return false;
+    bool changed = false;
+    Value::Dictionary merged = applied(changes, state.values, &changed);
+    FileStamp stamp = state.stamp;
+    if (changed) {
+        lock.lock();
+        m_replacing = true; // from the rename on, the file is ours: readers take it from here
+        lock.unlock();
+        const FileWriteResult written = writeFileAtomically(path, plist::serialize(Value(merged), plist::Format::Xml));
+        if (!written) {
+            lock.lock();
+            m_lockBusy = false;
+            if (epoch == m_epoch)
+                install(state);
+            return failed(ReportedWrite,
+                written.error + QStringLiteral("; the file is left as it was, and changes are kept in memory and "
+                                               "written with the next write that succeeds"));
+        }
+        stamp = written.written;
     }
+
+    lock.lock();
+    m_replacing = false;
+    m_lockBusy = false;
+    if (epoch != m_epoch)
+        return true; // another directory now: these changes were its predecessor's
     if (m_reported != NothingReported)
         warn(QStringLiteral("%1 holds the changes kept in memory now").arg(path));
     m_reported = NothingReported;
-    m_pending.clear();
-    m_disk = m_values;
-    // Our own file is read back on the next access; cheaper than racing another writer for the stamp.
-    m_stamp.reset();
-    return true;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        std::erase_if(it->second, [upTo](const Change &change) { return change.number <= upTo; });
+        it = it->second.empty() ? m_pending.erase(it) : std::next(it);
+    }
+    FileState now;
+    now.values = std::move(merged);
+    now.stamp = stamp;
+    install(now);
+    return m_pending.empty();
 }
 
-bool UserDefaults::synchronize(std::chrono::milliseconds lockWait)
-{
-    std::lock_guard lock(m_mutex);
-    refresh();
-    return commit(lockWait);
-}
+bool UserDefaults::synchronize(std::chrono::milliseconds lockWait) { return commit(lockWait); }
 
 std::optional<Value> UserDefaults::value(const QString &key) const
 {
-    std::lock_guard lock(m_mutex);
-    readLocked();
+    std::unique_lock lock(m_mutex);
+    readLocked(lock);
     auto it = m_values.find(key);
     if (it == m_values.end())
         return std::nullopt;
@@ -431,26 +557,26 @@ void UserDefaults::set(const QString &key, const Value &value)
         remove(key);
         return;
     }
-    std::lock_guard lock(m_mutex);
-    change(key, constant(value), true);
+    std::unique_lock lock(m_mutex);
+    change(lock, key, constant(value), true);
 }
 
 void UserDefaults::remove(const QString &key)
 {
-    std::lock_guard lock(m_mutex);
-    change(key, constant(std::nullopt), true);
+    std::unique_lock lock(m_mutex);
+    change(lock, key, constant(std::nullopt), true);
 }
 
 void UserDefaults::update(const QString &key, Edit edit)
 {
-    std::lock_guard lock(m_mutex);
-    change(key, std::move(edit), false);
+    std::unique_lock lock(m_mutex);
+    change(lock, key, std::move(edit), false);
 }
 
 Value::Dictionary UserDefaults::dictionaryRepresentation() const
 {
-    std::lock_guard lock(m_mutex);
-    readLocked();
+    std::unique_lock lock(m_mutex);
+    readLocked(lock);
     return m_values;
 }
 

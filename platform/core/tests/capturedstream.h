@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -26,8 +27,17 @@ public:
     QStringList lines()
     {
         restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll()).split('\n', Qt::SkipEmptyParts);
+        return written();
+    }
+    /// What was written so far, going on collecting (for waiting on a line another thread writes). Read
+    /// through an open of its own, whose offset the stream does not share.
+    QStringList written()
+    {
+        std::fflush(m_stream);
+        QFile file(m_file.fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
 private:

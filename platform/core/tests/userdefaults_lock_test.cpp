@@ -34,31 +34,6 @@ std::optional<Value> stored(const QString &path)
     }
 }
 
-// Another program's lock on a domain: an exclusive flock on its own open of the lock file.
-class HeldLock {
-public:
-    explicit HeldLock(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~HeldLock() { release(); }
-    HeldLock(const HeldLock &) = delete;
-    HeldLock &operator=(const HeldLock &) = delete;
-
-    bool held() const { return m_held; }
-    void release()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-    bool m_held = false;
-};
-
 Value::Array appended(const std::optional<Value> &list, const QString &entry)
 {
     Value::Array array;
@@ -79,6 +54,7 @@ private slots:
         const QString path = dir.path() + "/shared.plist";
         UserDefaults defaults("shared");
         defaults.set("Names", Value("custom"));
+        QVERIFY(defaults.synchronize()); // on the GUI thread a change is written by the writer thread
 
         HeldLock other(dir.path() + "/.shared.plist.lock");
         QVERIFY(other.held());
@@ -93,6 +69,8 @@ private slots:
         QCOMPARE(defaults.integer("A"), 1);
         QCOMPARE(defaults.integer("B"), 2);
         QCOMPARE(stored(path), std::optional<Value>(Value(Value::Dictionary { { "Names", Value("custom") } })));
+        // The writer thread gives up waiting and says so, once.
+        QTRY_COMPARE_WITH_TIMEOUT(errors.written().filter("locked by another program").size(), 1, 10000);
 
         // The other program stores its own entry of the list while it holds the lock.
         QVERIFY(platform::writeFileAtomically(path,
@@ -117,6 +95,7 @@ private slots:
         const QString path = dir.path() + "/shared.plist";
         UserDefaults defaults("shared");
         defaults.set("Names", Value("custom"));
+        QVERIFY(defaults.synchronize());
         const QByteArray saved = platform::plist::serialize(
             Value(Value::Dictionary { { "Names", Value("theirs") }, { "Other", Value(5) } }),
             platform::plist::Format::Xml);
@@ -155,6 +134,27 @@ private slots:
         const Value expected(Value::Dictionary { { "Names", Value("theirs") }, { "Other", Value(5) }, { "A", Value(1) } });
         QTRY_COMPARE_WITH_TIMEOUT(stored(path), std::optional<Value>(expected), 10000);
         QCOMPARE(errors.lines().filter("being saved").size(), 1);
+    }
+
+    // On the GUI thread changes go to the file from the writer thread while more come: each reaches it
+    // once and in order, and every read in between sees exactly the changes made so far.
+    void guiThreadChangesReachTheFileOnceEach()
+    {
+        ScopedUserDefaultsDirectory dir;
+        const QString path = dir.path() + "/shared.plist";
+        UserDefaults defaults("shared");
+        Value::Array expected;
+        for (int i = 0; i < 300; ++i) {
+            const QString entry = QString::number(i);
+            defaults.update("List", [entry](const std::optional<Value> &list) { return Value(appended(list, entry)); });
+            defaults.set("Last", Value(i));
+            expected.emplace_back(entry);
+            QCOMPARE(defaults.array("List"), std::optional<Value::Array>(expected));
+            QCOMPARE(defaults.integer("Last"), i);
+        }
+        QVERIFY(defaults.synchronize());
+        QCOMPARE(stored(path),
+            std::optional<Value>(Value(Value::Dictionary { { "List", Value(expected) }, { "Last", Value(299) } })));
     }
 };
 

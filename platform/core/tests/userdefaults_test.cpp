@@ -212,6 +212,9 @@ private slots:
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("array at the top")
             << platform::plist::serialize(Value(Value::Array { Value(1) }), platform::plist::Format::Xml);
+        // Deep enough that the property-list library, left to read it, overflows the stack.
+        QTest::newRow("nested 250 000 levels deep") << "<plist><dict><key>a</key>" + QByteArray("<array>").repeated(250'000)
+                + QByteArray("</array>").repeated(250'000) + "</dict></plist>";
     }
 
     void corruptFileIsMovedAside()
@@ -388,6 +391,50 @@ private slots:
         QCOMPARE(readFile(dir.path() + u'/' + QDir(dir.path()).entryList({ "shared.plist.corrupt-*" }).value(0)), half);
         defaults.set("Names", Value("new"));
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("new"));
+    }
+
+    // A writer killed between making its temporary copy and renaming it leaves the copy; the next program
+    // to read the domain removes it, and nothing else: not the lock, not another file's, not a name that
+    // only looks like one, and nothing while another program holds the lock (it may be writing one).
+    void staleTemporaryCopiesGoAtTheFirstRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a copy") << ".shared.plist.3w5e11264sgsf" << true;
+        QTest::newRow("a short copy") << ".shared.plist.0" << true;
+        QTest::newRow("the lock") << ".shared.plist.lock" << false;
+        QTest::newRow("too long for a 64-bit number") << ".shared.plist.3w5e11264sgsg0" << false;
+        QTest::newRow("past the largest 64-bit number") << ".shared.plist.3w5e11264sgsg" << false;
+        QTest::newRow("capitals") << ".shared.plist.Abc" << false;
+        QTest::newRow("another dot") << ".shared.plist.abc.def" << false;
+        QTest::newRow("not hidden") << "shared.plist.abc" << false;
+        QTest::newRow("another domain's") << ".other.plist.abc" << false;
+        QTest::newRow("nothing after the dot") << ".shared.plist." << false;
+    }
+
+    void staleTemporaryCopiesGoAtTheFirstRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        ScopedUserDefaultsDirectory dir;
+        UserDefaults("shared").set("Names", Value("custom"));
+        const QString path = dir.path() + u'/' + name;
+        const QString copy = dir.path() + "/.shared.plist.k3j2h1";
+        QVERIFY(writeFile(copy, "<plist>"));
+        if (!QFile::exists(path))
+            QVERIFY(writeFile(path, "<plist>"));
+        {
+            HeldLock other(dir.path() + "/.shared.plist.lock");
+            QVERIFY(other.held());
+            QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
+            QVERIFY2(QFile::exists(copy), "removed while another program held the lock");
+        }
+
+        CapturedErrors errors;
+        QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(!QFile::exists(path), removed);
+        QCOMPARE(errors.lines().filter("removed").size(), removed ? 2 : 1);
     }
 
     void suiteNames_data()

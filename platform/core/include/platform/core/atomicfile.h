@@ -2,14 +2,30 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
+
+/// What tells one version of a file from another: a file replaced by a rename has a new inode, one
+/// written in place a new size or modification time. Nothing at the path: size -1.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileStamp &) const = default;
+
+    /// The stamp of what is at the path now (symbolic links followed).
+    static FileStamp of(const QString &path);
+};
 
 /// What writing a whole file gave: success, or the step that failed and why.
 struct FileWriteResult {
     bool ok = true;
     /// "cannot write /path: No space left on device", empty on success.
     QString error;
+    /// On success, the stamp of the file written (taken from it, whatever replaced it since).
+    FileStamp written;
 
     explicit operator bool() const { return ok; }
 };
@@ -26,6 +42,16 @@ enum class FileWriteStep { Create, Write, Sync, Close, Rename };
 /// A symbolic link at the path is followed (the file it points to is replaced). An existing file keeps
 /// its permission bits; a new one gets 0666 less the umask. Any thread.
 FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+/// The hidden temporary files beside `path` that `writeFileAtomically` made for it and left when its
+/// process was killed midway (absolute paths). Only regular files with exactly that naming are listed;
+/// the caller knows whether a writer may still be at work on one.
+QStringList temporaryCopies(const QString &path);
+
+/// Moves whatever is at the path (a file, a folder, a link) out of the way, beside it, to
+/// `<path>.<label>-<yyyyMMdd'T'HHmmss>` (with `-2`, `-3`... when that name is taken), never over anything
+/// else. The new path, or empty when it could not be moved. Any thread.
+QString moveAside(const QString &path, const QString &label);
 
 /// Makes every atomic write in this process fail at `step` with the system error `error` while it
 /// lives (tests). A failing write step has written part of the bytes first, as a full disk does.

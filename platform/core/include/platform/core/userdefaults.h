@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/atomicfile.h"
 #include "platform/core/value.h"
 
 #include <QString>
@@ -7,11 +8,14 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -26,7 +30,12 @@ namespace platform {
 /// other's keys. `update` changes one key from what the file holds at that moment (an entry of a list or
 /// dictionary), so two programs editing one key keep each other's entries too. Every read first checks
 /// whether the file changed on disk (another process, or another object of the same domain, wrote it) and
-/// re-reads it if so.
+/// re-reads it if so; the file this object wrote itself is not read back.
+///
+/// On the thread of a QGuiApplication a change is kept in memory and written by a thread of this object's
+/// own, so the GUI thread never waits for the lock, nor for reading, serialising and flushing the whole
+/// file to write it. Other threads write before the change returns, waiting for the lock as long as it
+/// is held. `synchronize` (and the destructor) writes what is still kept, on the calling thread.
 ///
 /// A file that does not parse and was modified in the last 2 seconds is taken to be in the middle of
 /// another program's save (one saving in place leaves it empty or cut short until it is done): it is
@@ -38,11 +47,10 @@ namespace platform {
 ///
 /// A change that cannot be written (a full disk, a file that cannot be read, the lock held by another
 /// program) is never lost while the program runs: it stays set in memory, the failure is reported once
-/// on stderr, and it is written with the next write that succeeds; with an event loop a new attempt
-/// follows every second. On the thread of a QGuiApplication a write waits at most 100 ms for another
-/// program's lock (then waits no more until the lock was had again); elsewhere it waits for the lock.
+/// on stderr, and it is written with the next write that succeeds; a new attempt follows every second.
 /// A file that is there but cannot be read (no permission, an I/O error, not a regular file) is never
-/// written over.
+/// written over. The first read of a domain removes the temporary copies that a writer killed midway
+/// left beside its file (under the domain's lock, so none of a writer still at work).
 ///
 /// Thread-safe.
 class UserDefaults {
@@ -70,8 +78,8 @@ public:
     /// every read until then), so entries another program stored in the same key meanwhile stay. Later
     /// edits of a key apply over earlier ones; a `set` replaces them.
     void update(const QString &key, Edit edit);
-    /// Writes the changes still kept in memory now, waiting up to `lockWait` for another program's lock;
-    /// true when the file holds every change (a program calls it before it quits).
+    /// Writes the changes still kept in memory now, on the calling thread, waiting up to `lockWait` for
+    /// another program's lock; true when the file holds every change (a program calls it before it quits).
     bool synchronize(std::chrono::milliseconds lockWait = std::chrono::seconds(2));
     /// Every key and value of the domain.
     Value::Dictionary dictionaryRepresentation() const;
@@ -93,56 +101,74 @@ public:
 
     /// A domain object; prefer standard() and suite().
     explicit UserDefaults(QString domain);
+    /// Writes what is still kept in memory (waiting up to 2 s for another program's lock).
+    ~UserDefaults();
     UserDefaults(const UserDefaults &) = delete;
     UserDefaults &operator=(const UserDefaults &) = delete;
 
 private:
-    struct Stamp {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = -1;
-        qint64 mtimeNs = 0;
-        bool operator==(const Stamp &) const = default;
+    // One change of a key, numbered in the order changes were made.
+    struct Change {
+        quint64 number;
+        Edit edit;
     };
+    using Changes = std::map<QString, std::vector<Change>>;
+    struct FileState;
 
     // All expect m_mutex held.
     // Brings m_disk and m_values up to date with the file (plus the changes not written yet); false while
     // the file cannot be read.
-    bool refresh(bool force = false) const;
+    bool refresh() const;
+    // Takes in what a read of the file found; false when it could not be read.
+    bool install(const FileState &state) const;
     // A read for a caller: once the file can be read again, the changes kept meanwhile are written.
-    void readLocked() const;
+    void readLocked(std::unique_lock<std::mutex> &lock) const;
     // `replaces`: the edit does not depend on the stored value (set, remove), so earlier ones are dropped.
-    void change(const QString &key, Edit edit, bool replaces);
-    // Merges the changes not written yet into the file, under the suite's lock (waiting `lockWait` for
-    // it; none given: the thread's own rule). True when nothing is left to write.
-    bool commit(std::optional<std::chrono::milliseconds> lockWait = std::nullopt) const;
+    void change(std::unique_lock<std::mutex> &lock, const QString &key, Edit edit, bool replaces);
+    // Writes the changes kept now: on this thread, or on the writer thread from the GUI thread.
+    void write(std::unique_lock<std::mutex> &lock) const;
     // One message per kind of failure until a write succeeds again.
     void reportOnce(int kind, const QString &message) const;
-    // Another attempt to write in a second, from the event loop (when there is one).
+    // Another attempt to write in a second, on the writer thread.
     void scheduleRetry() const;
+    void startWriter() const;
+
+    // Expects m_mutex free. Merges the changes not written yet into the file, under the suite's lock
+    // (waiting `lockWait` for it; none: as long as it is held). True when nothing is left to write.
+    bool commit(std::optional<std::chrono::milliseconds> lockWait) const;
+    // The writer thread: writes when asked, and again a second after a write that failed.
+    void writerLoop() const;
 
     QString m_domain;
     mutable std::mutex m_mutex;
+    // One commit at a time (the writer thread's, or one on a caller's thread).
+    mutable std::mutex m_commitMutex;
     mutable QString m_loadedPath;
-    mutable std::optional<Stamp> m_stamp;
-    // The file as last read, and what callers see: that with m_pending applied.
+    // Counts the directories this object followed: a commit for an earlier one changes nothing after.
+    mutable quint64 m_epoch = 0;
+    mutable std::optional<FileStamp> m_stamp;
+    // The file as last read or written, and what callers see: that with m_pending applied.
     mutable Value::Dictionary m_disk;
     mutable Value::Dictionary m_values;
     // Changes the file does not hold yet, applied over what is read (an empty result: removed).
-    mutable std::map<QString, Edit> m_pending;
+    mutable Changes m_pending;
+    mutable quint64 m_changeCount = 0;
     // The last read failed; the changes wait for one that succeeds.
     mutable bool m_unreadable = false;
-    // The last successful read found the file without some of m_pending.
-    mutable bool m_pendingChangesFile = false;
+    // A commit is replacing the file: its new stamp comes with what it wrote, not from a read.
+    mutable bool m_replacing = false;
     // The lock was busy at the last attempt: the next ones do not wait for it.
     mutable bool m_lockBusy = false;
     // The last read found the file in the middle of another program's save: reads in the GUI thread's
     // event loop do not wait for it again.
     mutable bool m_beingSaved = false;
     mutable int m_reported = 0;
-    mutable bool m_retryScheduled = false;
-    // Lets a scheduled retry find out that this object is gone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The writer thread and what it is asked to do.
+    mutable std::thread m_writer;
+    mutable std::condition_variable m_wake;
+    mutable bool m_writeAsked = false;
+    mutable std::optional<std::chrono::steady_clock::time_point> m_retryAt;
+    mutable bool m_stopping = false;
 };
 
 /// Points every domain at another directory for the lifetime of the guard (tests). Without an
