@@ -6,6 +6,7 @@
 
 #include <platform/core/bundle.h>
 #include <platform/core/coding.h>
+#include <platform/core/quitsignals.h>
 #include <platform/core/userdefaults.h>
 #include <platform/desktop/activationtoken.h>
 #include <platform/desktop/uniqueapplication.h>
@@ -205,6 +206,9 @@ int main(int argc, char *argv[])
     // Started: a start from a launcher that shows no window (its items in the tray) ends the launch feedback.
     platform::completeStartup(startupId);
     QApplication::setWindowIcon(windowIcon.icon());
+    // The end of the session (SIGTERM at logout), Ctrl-C and a closed terminal leave the event loop, so
+    // that the last save below runs.
+    const platform::QuitSignals quitSignals;
     const int status = QApplication::exec();
     // Settings kept in memory while they could not be written (a full disk, a held lock) get a last chance.
     platform::UserDefaults::standard().synchronize();

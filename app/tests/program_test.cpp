@@ -9,6 +9,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +60,46 @@ QProcessEnvironment homeIn(const QString &home)
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     return environment;
 }
+
+// Starts the program on the machine `desk` with its home in `home`, on `bus`; true once it has taken its
+// name there.
+bool startOnBus(QProcess &program, DBusMock &bus, const QString &home)
+{
+    QProcessEnvironment environment = homeIn(home);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(kProgram, { QStringLiteral("--fixture"), kDesk });
+    return program.waitForStarted(30000)
+        && QTest::qWaitFor([&] { return bus.bus().interface()->isServiceRegistered(kIdentifier).value(); }, 60000);
+}
+
+// Asks the running copy to open its main window, as a second start does; true when it answered in time.
+bool activate(DBusMock &bus, int timeout)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kIdentifier, QStringLiteral("/"), QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+    call << QVariantMap();
+    return bus.bus().call(call, QDBus::Block, timeout).type() == QDBusMessage::ReplyMessage;
+}
+
+// Takes the settings lock of the folder as another program would, until released or gone.
+struct SettingsLock {
+    explicit SettingsLock(const QString &folder)
+        : fd(::open(QFile::encodeName(folder + QStringLiteral("/.com.velmorn.quenby.plist.lock")).constData(),
+              O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+    }
+    ~SettingsLock() { release(); }
+    bool take() const { return fd >= 0 && ::flock(fd, LOCK_EX) == 0; }
+    void release()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    int fd;
+};
 
 bool mayMountInANamespace()
 {
@@ -226,44 +268,94 @@ kill $pid; wait $pid || true
         const QString folder = home.filePath(QStringLiteral("config/quenby"));
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(writeFile(folder + QStringLiteral("/com.velmorn.quenby.plist"), kSettings));
-        const int lock = ::open(QFile::encodeName(folder + QStringLiteral("/.com.velmorn.quenby.plist.lock")).constData(),
-            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
-        struct Release {
-            int fd;
-            ~Release() { ::close(fd); }
-        } release { lock };
+        SettingsLock lock(folder);
+        QVERIFY(lock.take());
 
-        QProcessEnvironment environment = homeIn(home.path());
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         QProcess program;
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(kProgram, { QStringLiteral("--fixture"), kDesk });
-        QVERIFY(program.waitForStarted(30000));
-        const auto activate = [&](int timeout) {
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                kIdentifier, QStringLiteral("/"), QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
-            call << QVariantMap();
-            return bus.bus().call(call, QDBus::Block, timeout).type() == QDBusMessage::ReplyMessage;
-        };
-        QVERIFY2(QTest::qWaitFor([&] { return bus.bus().interface()->isServiceRegistered(kIdentifier).value(); }, 60000),
-            "the program did not take its name");
+        QVERIFY2(startOnBus(program, bus, home.path()), "the program did not take its name");
         // The first answer may wait for the start to finish; a program stuck on the lock never answers.
-        QVERIFY2(activate(30000), "no answer while another program holds the settings lock");
+        QVERIFY2(activate(bus, 30000), "no answer while another program holds the settings lock");
         for (int i = 0; i < 5; ++i) {
-            QVERIFY2(activate(1000), qPrintable(QStringLiteral("answer %1 took longer than a second").arg(i + 2)));
+            QVERIFY2(activate(bus, 1000), qPrintable(QStringLiteral("answer %1 took longer than a second").arg(i + 2)));
             QTest::qWait(200);
         }
         QCOMPARE(readFile(folder + QStringLiteral("/com.velmorn.quenby.plist")), kSettings);
 
-        ::flock(lock, LOCK_UN);
+        lock.release();
         QVERIFY2(QTest::qWaitFor(
                      [&] { return readFile(folder + QStringLiteral("/com.velmorn.quenby.plist")).contains("QuenbyWasStarted"); },
                      15000),
             "the settings were not written once the lock was free");
         program.terminate();
         QVERIFY(program.waitForFinished(30000));
+    }
+
+    // The session ends the program (SIGTERM at logout) while a change waits in memory for the lock, freed
+    // just before: the program leaves its event loop and writes the change on its way out.
+    void endOfSessionWritesTheHeldChange()
+    {
+        DBusMock bus;
+        QVERIFY2(bus.startBus(), qPrintable(bus.error()));
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("config/quenby"));
+        const QString plist = folder + QStringLiteral("/com.velmorn.quenby.plist");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(plist, kSettings));
+        SettingsLock lock(folder);
+        QVERIFY(lock.take());
+
+        QProcess program;
+        QVERIFY2(startOnBus(program, bus, home.path()), "the program did not take its name");
+        QVERIFY2(activate(bus, 30000), "the program does not answer");
+        QCOMPARE(readFile(plist), kSettings);
+
+        // Within the second before the program tries the lock again.
+        lock.release();
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray saved = readFile(plist);
+        QVERIFY2(saved.contains("<key>QuenbyWasStarted</key>") && saved.contains("<string>Desk mouse</string>")
+                && saved.contains("<integer>35</integer>"),
+            saved.constData());
+    }
+
+    // A settings file nested deeper than any property list is written (250 000 levels, what a damaged disk
+    // or another program could leave) neither stops the program nor any later start: it is kept aside,
+    // byte for byte, and the program runs on.
+    void settingsNestedTooDeeplyAreKeptAside()
+    {
+        DBusMock bus;
+        QVERIFY2(bus.startBus(), qPrintable(bus.error()));
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("config/quenby"));
+        const QString plist = folder + QStringLiteral("/com.velmorn.quenby.plist");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>a</key>"
+            + QByteArray("<array>").repeated(250'000) + QByteArray("</array>").repeated(250'000) + "</dict></plist>\n";
+        QVERIFY(writeFile(plist, deep));
+        // Written a minute ago: long past any save in progress.
+        timespec times[2] {};
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 60;
+        times[1] = times[0];
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(plist).constData(), times, 0), 0);
+
+        QProcess program;
+        QVERIFY2(startOnBus(program, bus, home.path()), "the program did not take its name");
+        QVERIFY2(activate(bus, 30000), "the program does not answer");
+        QTest::qWait(1000);
+        QCOMPARE(program.state(), QProcess::Running);
+        QVERIFY2(activate(bus, 5000), "the program stopped answering");
+
+        const QStringList aside = QDir(folder).entryList({ QStringLiteral("com.velmorn.quenby.plist.corrupt-*") }, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(readFile(folder + u'/' + aside.first()) == deep);
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(readFile(plist).contains("<key>QuenbyWasStarted</key>"), "the program did not start afresh");
     }
 
     // A device whose name holds markup runs low: the desktop's notification server (here one that reads
