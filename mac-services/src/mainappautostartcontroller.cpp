@@ -24,6 +24,8 @@ bool MainAppAutoStartController::isEnabled() const
 
 void MainAppAutoStartController::takeOverFromLauncher()
 {
+    // An application moved since it last started still starts at login, from where it is now.
+    m_mainItem.followMovedBundle();
     if (!m_starterIdentifier)
         return;
     const LoginService old = LoginService::loginItem(*m_starterIdentifier);

@@ -69,6 +69,35 @@ private slots:
         QVERIFY(!QFile::exists(mainEntry));
         QVERIFY(!controller->isEnabled());
     }
+
+    // The application was moved (reinstalled elsewhere, its folder renamed) after start at login was
+    // switched on: its next start finds its entry starting a copy that is gone, and points it at itself.
+    void aMovedApplicationStartsAtLoginFromItsNewPlace()
+    {
+        QTemporaryDir root;
+        const QString before = root.path() + "/Applications/Quenby.app";
+        makeBundle(before, kMainId, "Quenby");
+        const QString autostart = root.path() + "/autostart";
+        const QString entry = autostart + "/com.velmorn.quenby.desktop";
+        {
+            platform::XdgLoginItems items(before, autostart);
+            platform::ScopedLoginItems guard(items);
+            olvane::makeAutoStartController(kMainId, kLauncherId)->enable();
+        }
+        QVERIFY(QFile::exists(entry));
+        const QString after = root.path() + "/Apps/Quenby.app";
+        QVERIFY(QDir().mkpath(root.path() + "/Apps") && QDir().rename(before, after));
+
+        platform::XdgLoginItems items(after, autostart);
+        platform::ScopedLoginItems guard(items);
+        const auto controller = olvane::makeAutoStartController(kMainId, kLauncherId);
+        QVERIFY(!controller->isEnabled());
+        controller->takeOverFromLauncher();
+        QVERIFY(controller->isEnabled());
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("Exec=\"" + QFile::encodeName(after) + "/Contents/MacOS/Quenby\""));
+    }
 };
 
 QTEST_GUILESS_MAIN(XdgAutoStartTest)

@@ -20,7 +20,8 @@ public:
 
     /// Whether the application's own service (asked afresh, whatever `mainItem` is) is enabled.
     bool isEnabled() const override;
-    /// When the launcher's login item is enabled: unregisters it, then registers the application's
+    /// First points a switched-on `mainItem` that starts a moved copy of the application at this one.
+    /// Then, when the launcher's login item is enabled: unregisters it, then registers the application's
     /// service (even when unregistering failed). Errors are dropped.
     void takeOverFromLauncher() override;
     /// While `mainItem` waits for the user's approval, only shows where to give it; otherwise registers

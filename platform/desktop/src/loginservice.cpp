@@ -10,6 +10,8 @@ LoginResult LoginService::registerService() const { return LoginItems::current()
 
 LoginResult LoginService::unregisterService() const { return LoginItems::current().unregisterService(*this); }
 
+LoginResult LoginService::followMovedBundle() const { return LoginItems::current().followMovedBundle(*this); }
+
 void LoginService::openSystemSettingsLoginItems() { LoginItems::current().openSystemSettingsLoginItems(); }
 
 } // namespace platform

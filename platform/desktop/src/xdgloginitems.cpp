@@ -11,6 +11,8 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -83,6 +85,8 @@ namespace {
         EntryState state = EntryState::Absent;
         bool startsAtLogin = false;
         QString why; // for a foreign entry: what makes it so
+        // Ours and switched on, but the program it starts is no longer there: the bundle was moved.
+        bool startsAMovedCopy = false;
     };
 
     Entry inspect(const QString &path, const QString &identifier)
@@ -114,7 +118,9 @@ namespace {
             return foreign(QStringLiteral("does not start the bundle %1").arg(identifier));
         const bool hidden
             = value("Hidden") == QLatin1String("true") || value("X-GNOME-Autostart-enabled") == QLatin1String("false");
-        return { EntryState::Ours, starts && !hidden, {} };
+        const bool gone = exec && QDir::isAbsolutePath(exec->first()) && !QFileInfo::exists(exec->first())
+            && !QFileInfo(exec->first()).isSymLink();
+        return { EntryState::Ours, starts && !hidden, {}, !starts && !hidden && gone };
     }
 
     QString defaultAutostartDirectory()
@@ -246,9 +252,16 @@ LoginResult XdgLoginItems::registerService(const LoginService &service)
         return LoginResult::failure(why);
     const QString path = entryPath(found->identifier);
     const Entry entry = inspect(path, found->identifier);
-    if (entry.state == EntryState::Foreign)
-        return LoginResult::failure(
-            QStringLiteral("%1 belongs to another program (%2); left as it is").arg(path, entry.why));
+    // The name is our bundle identifier, so whatever lies there is ours (an entry cut short, a folder, an
+    // older program's): it is kept beside, for anyone who wants it, and ours takes its place.
+    if (entry.state == EntryState::Foreign) {
+        const QString aside = moveAside(path, QStringLiteral("replaced"));
+        const int error = errno;
+        if (aside.isEmpty())
+            return LoginResult::failure(QStringLiteral("%1 is %2 and cannot be moved aside: %3")
+                                            .arg(path, entry.why, QString::fromLocal8Bit(std::strerror(error))));
+        qCInfo(lcLoginItems).noquote() << path << "was" << entry.why << "- moved it to" << aside;
+    }
 
     if (!QDir().mkpath(m_autostartDirectory))
         return LoginResult::failure(QStringLiteral("cannot create %1").arg(m_autostartDirectory));
@@ -267,6 +280,14 @@ LoginResult XdgLoginItems::registerService(const LoginService &service)
     if (!written)
         return LoginResult::failure(written.error);
     return LoginResult::success();
+}
+
+LoginResult XdgLoginItems::followMovedBundle(const LoginService &service)
+{
+    const QString name = entryName(service);
+    if (name.isEmpty() || !inspect(entryPath(name), name).startsAMovedCopy)
+        return LoginResult::success();
+    return registerService(service);
 }
 
 LoginResult XdgLoginItems::unregisterService(const LoginService &service)

@@ -218,51 +218,139 @@ private slots:
         QVERIFY(items.setLoginItemEnabled(kLauncherId, false));
     }
 
-    // Entries under our name that we did not write: never rewritten nor removed, never read as enabled.
-    void foreignEntriesAreLeftAlone_data()
+    // Whatever lies under our entry's name that we did not write: read as off and not removed, but kept
+    // beside and replaced by ours when switched on (the name is our bundle identifier).
+    void whateverLiesUnderOurNameIsKeptAsideWhenSwitchedOn_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("not a desktop entry") << QByteArray("this is not a desktop entry\n");
-        QTest::newRow("empty") << QByteArray();
+        const QString file = QStringLiteral("file");
+        QTest::newRow("not a desktop entry") << file << QByteArray("this is not a desktop entry\n");
+        QTest::newRow("empty") << file << QByteArray();
+        QTest::newRow("cut short") << file << QByteArray("[Desktop Entry]\nType=Applica");
+        QTest::newRow("garbage") << file << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\n[\n=\n", 17);
+        QTest::newRow("larger than an entry") << file << QByteArray(70 * 1024, '#');
         QTest::newRow("other group first")
-            << QByteArray("[Other]\nA=b\n[Desktop Entry]\nType=Application\nName=Q\nExec=@LAUNCHER@\n");
-        QTest::newRow("key outside a group") << QByteArray("Exec=@LAUNCHER@\n[Desktop Entry]\nType=Application\n");
-        QTest::newRow("repeated key") << QByteArray(
-            "[Desktop Entry]\nType=Application\nType=Application\nName=Q\nExec=@LAUNCHER@\n");
-        QTest::newRow("not UTF-8") << QByteArray("[Desktop Entry]\nType=Application\nName=\xff\xfe\nExec=@LAUNCHER@\n");
+            << file << QByteArray("[Other]\nA=b\n[Desktop Entry]\nType=Application\nName=Q\nExec=@LAUNCHER@\n");
+        QTest::newRow("key outside a group")
+            << file << QByteArray("Exec=@LAUNCHER@\n[Desktop Entry]\nType=Application\n");
+        QTest::newRow("repeated key") << file
+                                      << QByteArray(
+                                             "[Desktop Entry]\nType=Application\nType=Application\nName=Q\nExec=@LAUNCHER@\n");
+        QTest::newRow("not UTF-8") << file
+                                   << QByteArray("[Desktop Entry]\nType=Application\nName=\xff\xfe\nExec=@LAUNCHER@\n");
         QTest::newRow("link, not application")
-            << QByteArray("[Desktop Entry]\nType=Link\nName=Q\nURL=file:///\nExec=@LAUNCHER@\n");
-        QTest::newRow("another program") << QByteArray(
-            "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/sh -c true\n");
-        QTest::newRow("another bundle") << QByteArray("[Desktop Entry]\nType=Application\nName=Other\nExec=@OTHER@\n");
-        QTest::newRow("quote left open") << QByteArray(
-            "[Desktop Entry]\nType=Application\nName=Q\nExec=\"@LAUNCHER@\n");
+            << file << QByteArray("[Desktop Entry]\nType=Link\nName=Q\nURL=file:///\nExec=@LAUNCHER@\n");
+        QTest::newRow("another program")
+            << file << QByteArray("[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/sh -c true\n");
+        QTest::newRow("another bundle")
+            << file << QByteArray("[Desktop Entry]\nType=Application\nName=Other\nExec=@OTHER@\n");
+        QTest::newRow("quote left open")
+            << file << QByteArray("[Desktop Entry]\nType=Application\nName=Q\nExec=\"@LAUNCHER@\n");
         QTest::newRow("relative program")
-            << QByteArray("[Desktop Entry]\nType=Application\nName=Q\nExec=QuenbyLauncher\n");
-        QTest::newRow("someone else's owner mark") << QByteArray(
-            "[Desktop Entry]\nType=Application\nName=Q\nExec=/bin/true\nX-Quenby-Bundle-Identifier=com.example\n");
+            << file << QByteArray("[Desktop Entry]\nType=Application\nName=Q\nExec=QuenbyLauncher\n");
+        QTest::newRow("someone else's owner mark")
+            << file
+            << QByteArray(
+                   "[Desktop Entry]\nType=Application\nName=Q\nExec=/bin/true\nX-Quenby-Bundle-Identifier=com.example\n");
+        QTest::newRow("a folder") << QStringLiteral("folder") << QByteArray("kept inside\n");
+        QTest::newRow("a link to nothing") << QStringLiteral("link") << QByteArray();
     }
 
-    void foreignEntriesAreLeftAlone()
+    void whateverLiesUnderOurNameIsKeptAsideWhenSwitchedOn()
     {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, content);
         const Fixture f;
         const QString other = makeBundle(
             f.root.path() + "/Other.app", QStringLiteral("com.example.other"), QStringLiteral("QuenbyLauncher"));
         content.replace("@LAUNCHER@", f.launcherExe.toUtf8()).replace("@OTHER@", other.toUtf8());
-        writeFile(f.entry(kLauncherId), content);
+        const QString entry = f.entry(kLauncherId);
+        const QString nowhere = f.root.path() + "/nowhere";
+        if (kind == QLatin1String("folder"))
+            writeFile(entry + "/inside", content);
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QDir().mkpath(f.autostart) && QFile::link(nowhere, entry));
+        else
+            writeFile(entry, content);
+        const auto unchanged = [&] {
+            if (kind == QLatin1String("folder"))
+                return readFile(entry + "/inside") == content;
+            if (kind == QLatin1String("link"))
+                return QFileInfo(entry).symLinkTarget() == nowhere;
+            return readFile(entry) == content;
+        };
         XdgLoginItems items = f.items();
 
         QCOMPARE(items.status(LoginService::loginItem(kLauncherId)), LoginServiceStatus::NotRegistered);
-        QCOMPARE(onDemand(items, kLauncherId), std::optional<bool>(false));
-        QVERIFY(!items.setLoginItemEnabled(kLauncherId, true));
-        QCOMPARE(readFile(f.entry(kLauncherId)), content);
-        const auto result = items.registerService(LoginService::loginItem(kLauncherId));
-        QVERIFY(!result);
-        QVERIFY2(result.error.contains(f.entry(kLauncherId)), qPrintable(result.error));
+        QVERIFY(onDemand(items, kLauncherId) != std::optional<bool>(true));
+        // Switching off has nothing of ours to remove.
         QVERIFY(!items.setLoginItemEnabled(kLauncherId, false));
         QVERIFY(!items.unregisterService(LoginService::loginItem(kLauncherId)));
-        QCOMPARE(readFile(f.entry(kLauncherId)), content);
+        QVERIFY(unchanged());
+
+        QVERIFY(items.setLoginItemEnabled(kLauncherId, true));
+        QCOMPARE(items.status(LoginService::loginItem(kLauncherId)), LoginServiceStatus::Enabled);
+        QCOMPARE(execLine(readFile(entry)), "\"" + f.launcherExe + "\"");
+        const QStringList aside = QDir(f.autostart).entryList(
+            { kLauncherId + ".desktop.replaced-*" }, QDir::AllEntries | QDir::System | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        const QString kept = f.autostart + '/' + aside.first();
+        if (kind == QLatin1String("folder"))
+            QCOMPARE(readFile(kept + "/inside"), content);
+        else if (kind == QLatin1String("link"))
+            QCOMPARE(QFileInfo(kept).symLinkTarget(), nowhere);
+        else
+            QCOMPARE(readFile(kept), content);
+        // What was kept is no autostart entry: the desktop lists only "*.desktop".
+        QCOMPARE(QDir(f.autostart).entryList({ "*.desktop" }, QDir::AllEntries | QDir::System | QDir::Hidden),
+            QStringList { kLauncherId + ".desktop" });
+    }
+
+    // A switched-on entry of ours that starts a copy moved away since is pointed at this copy; anything
+    // else is left as it is.
+    void anEntryStartingAMovedCopyFollowsThisOne_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("follows");
+        const QByteArray mark = "X-Quenby-Bundle-Identifier=com.velmorn.quenby\n";
+        const QByteArray head = "[Desktop Entry]\nType=Application\nName=Quenby\n";
+        QTest::newRow("moved") << head + "Exec=\"/gone/Quenby.app/Contents/MacOS/Quenby\"\n" + mark << true;
+        QTest::newRow("moved, unquoted, with arguments")
+            << head + "Exec=/gone/Quenby.app/Contents/MacOS/Quenby --hidden\n" + mark << true;
+        QTest::newRow("moved, switched off") << head + "Exec=/gone/Quenby.app/Contents/MacOS/Quenby\nHidden=true\n" + mark
+                                              << false;
+        QTest::newRow("another copy still there") << head + "Exec=@COPY@\n" + mark << false;
+        QTest::newRow("this copy") << head + "Exec=@SELF@\n" + mark << false;
+        QTest::newRow("moved, not marked ours") << head + "Exec=/gone/Quenby.app/Contents/MacOS/Quenby\n" << false;
+        QTest::newRow("moved, someone else's mark")
+            << head + "Exec=/gone/Quenby.app/Contents/MacOS/Quenby\nX-Quenby-Bundle-Identifier=com.example\n" << false;
+        QTest::newRow("no entry") << QByteArray() << false;
+    }
+
+    void anEntryStartingAMovedCopyFollowsThisOne()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, follows);
+        const Fixture f;
+        const QString copy = makeBundle(f.root.path() + "/old/Quenby.app", kMainId, QStringLiteral("Quenby"));
+        content.replace("@COPY@", copy.toUtf8()).replace("@SELF@", f.appExe.toUtf8());
+        const QString entry = f.entry(kMainId);
+        if (!content.isEmpty())
+            writeFile(entry, content);
+        XdgLoginItems items = f.items();
+        const LoginServiceStatus before = items.status(LoginService::mainApp());
+
+        QVERIFY(items.followMovedBundle(LoginService::mainApp()));
+        if (follows) {
+            QCOMPARE(before, LoginServiceStatus::NotRegistered);
+            QCOMPARE(items.status(LoginService::mainApp()), LoginServiceStatus::Enabled);
+            QCOMPARE(execLine(readFile(entry)), "\"" + f.appExe + "\"");
+        } else {
+            QCOMPARE(items.status(LoginService::mainApp()), before);
+            QCOMPARE(readFile(entry), content);
+            QCOMPARE(QFileInfo::exists(entry), !content.isEmpty());
+        }
     }
 
     // Entries that are ours and start the right program: read as enabled, and ours to remove.

@@ -36,6 +36,9 @@ public:
     virtual LoginServiceStatus status(const LoginService &service) const = 0;
     virtual LoginResult registerService(const LoginService &service) = 0;
     virtual LoginResult unregisterService(const LoginService &service) = 0;
+    /// When the service's entry is switched on but starts a copy of the program that is no longer there
+    /// (the application was moved), makes it start this copy; anything else is left as it is.
+    virtual LoginResult followMovedBundle(const LoginService &service) = 0;
     virtual void openSystemSettingsLoginItems() = 0;
 
     /// The backend in use: the one installed by the innermost `ScopedLoginItems`, else the desktop's

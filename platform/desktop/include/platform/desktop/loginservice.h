@@ -45,6 +45,8 @@ public:
     LoginResult registerService() const;
     /// Stops the program from starting at login.
     LoginResult unregisterService() const;
+    /// Makes a switched-on entry that starts a copy of the program that was moved away start this one.
+    LoginResult followMovedBundle() const;
 
     /// Shows the user where login items are managed, when the desktop has such a place.
     static void openSystemSettingsLoginItems();

@@ -25,6 +25,8 @@ public:
     LoginServiceStatus status(const LoginService &service) const override;
     LoginResult registerService(const LoginService &service) override;
     LoginResult unregisterService(const LoginService &service) override;
+    /// Nothing here ever starts a copy that moved: succeeds without a change (and is not recorded).
+    LoginResult followMovedBundle(const LoginService &) override { return LoginResult::success(); }
     void openSystemSettingsLoginItems() override;
 
     /// Sets a status without recording a call.

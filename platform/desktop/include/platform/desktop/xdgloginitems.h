@@ -13,9 +13,12 @@ namespace platform {
 ///   `<Main>.app/Contents/MacOS/<executable>`. A login item is the entry named after its identifier,
 ///   starting the bundle in `<Main>.app/Contents/Library/LoginItems/` that has that identifier.
 /// - An entry is ours when it says so (`X-Quenby-Bundle-Identifier` equals its name) or when its Exec
-///   starts the right bundle's executable. Only our entries are rewritten or removed; an entry that
-///   cannot be parsed, or another program's entry under the same name, is never touched, and
-///   registering or removing over it fails.
+///   starts the right bundle's executable. Only our entries are removed. Anything else at the entry's
+///   path (a file that cannot be read or parsed, a folder, an entry that starts something else) is read
+///   as switched off and is not removed; registering moves it aside, to `<entry>.replaced-<time>`, and
+///   writes ours.
+/// - An entry of ours, not hidden, whose Exec names a program that is no longer there (the bundle was
+///   moved or reinstalled elsewhere) is pointed at this bundle by `followMovedBundle`.
 /// - An entry is switched on when it is ours, its Exec starts the right bundle's executable (the
 ///   bundle exists and has that identifier), and it is not hidden (`Hidden=true`,
 ///   `X-GNOME-Autostart-enabled=false`).
@@ -40,6 +43,7 @@ public:
     LoginServiceStatus status(const LoginService &service) const override;
     LoginResult registerService(const LoginService &service) override;
     LoginResult unregisterService(const LoginService &service) override;
+    LoginResult followMovedBundle(const LoginService &service) override;
     void openSystemSettingsLoginItems() override;
 
     /// The bundle of the running executable (`Name.app` when it lies in `Name.app/Contents/MacOS/`), or empty.
