@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -99,6 +101,42 @@ struct SettingsLock {
         fd = -1;
     }
     int fd;
+};
+
+// Whether saved settings hold the start's own change beside the user's choices in kSettings.
+bool holdsTheStartAndTheChoices(const QByteArray &saved)
+{
+    return saved.contains("<key>QuenbyWasStarted</key>") && saved.contains("<string>Desk mouse</string>")
+        && saved.contains("<integer>35</integer>");
+}
+
+// The user's settings (kSettings) in a home of its own, and the program started on a private bus while
+// another program holds the settings lock.
+struct LockedStart {
+    // Empty when the program runs and answers; else what went wrong.
+    QString start()
+    {
+        if (!bus.startBus())
+            return bus.error();
+        if (!QDir().mkpath(folder) || !writeFile(plist, kSettings))
+            return QStringLiteral("cannot write ") + plist;
+        lock.emplace(folder);
+        if (!lock->take())
+            return QStringLiteral("cannot take the settings lock");
+        if (!startOnBus(program, bus, home.path()))
+            return QStringLiteral("the program did not take its name");
+        // The first answer may wait for the start to finish; a program stuck on the lock never answers.
+        if (!activate(bus, 30000))
+            return QStringLiteral("no answer while another program holds the settings lock");
+        return {};
+    }
+
+    DBusMock bus;
+    QTemporaryDir home;
+    QString folder = home.filePath(QStringLiteral("config/quenby"));
+    QString plist = folder + QStringLiteral("/com.velmorn.quenby.plist");
+    std::optional<SettingsLock> lock;
+    QProcess program;
 };
 
 bool mayMountInANamespace()
@@ -253,72 +291,46 @@ kill $pid; wait $pid || true
         QCOMPARE(readFile(out + QStringLiteral("/full.plist")), kSettings);
         QVERIFY2(reported() == 1, qPrintable("the full disk is not reported once: " + error));
         const QByteArray freed = readFile(out + QStringLiteral("/freed.plist"));
-        QVERIFY2(freed.contains("<key>QuenbyWasStarted</key>") && freed.contains("<string>Desk mouse</string>")
-                && freed.contains("<integer>35</integer>"),
-            freed.constData());
+        QVERIFY2(holdsTheStartAndTheChoices(freed), freed.constData());
     }
 
     // Another program holding the settings lock must not freeze this one: it keeps answering a second
     // start at once, and writes its settings once the lock is free.
     void heldSettingsLockLeavesTheProgramAnswering()
     {
-        DBusMock bus;
-        QVERIFY2(bus.startBus(), qPrintable(bus.error()));
-        QTemporaryDir home;
-        const QString folder = home.filePath(QStringLiteral("config/quenby"));
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(writeFile(folder + QStringLiteral("/com.velmorn.quenby.plist"), kSettings));
-        SettingsLock lock(folder);
-        QVERIFY(lock.take());
-
-        QProcess program;
-        QVERIFY2(startOnBus(program, bus, home.path()), "the program did not take its name");
-        // The first answer may wait for the start to finish; a program stuck on the lock never answers.
-        QVERIFY2(activate(bus, 30000), "no answer while another program holds the settings lock");
+        LockedStart run;
+        const QString error = run.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         for (int i = 0; i < 5; ++i) {
-            QVERIFY2(activate(bus, 1000), qPrintable(QStringLiteral("answer %1 took longer than a second").arg(i + 2)));
+            QVERIFY2(activate(run.bus, 1000), qPrintable(QStringLiteral("answer %1 took longer than a second").arg(i + 2)));
             QTest::qWait(200);
         }
-        QCOMPARE(readFile(folder + QStringLiteral("/com.velmorn.quenby.plist")), kSettings);
+        QCOMPARE(readFile(run.plist), kSettings);
 
-        lock.release();
-        QVERIFY2(QTest::qWaitFor(
-                     [&] { return readFile(folder + QStringLiteral("/com.velmorn.quenby.plist")).contains("QuenbyWasStarted"); },
-                     15000),
+        run.lock->release();
+        QVERIFY2(QTest::qWaitFor([&] { return holdsTheStartAndTheChoices(readFile(run.plist)); }, 15000),
             "the settings were not written once the lock was free");
-        program.terminate();
-        QVERIFY(program.waitForFinished(30000));
+        run.program.terminate();
+        QVERIFY(run.program.waitForFinished(30000));
     }
 
     // The session ends the program (SIGTERM at logout) while a change waits in memory for the lock, freed
     // just before: the program leaves its event loop and writes the change on its way out.
     void endOfSessionWritesTheHeldChange()
     {
-        DBusMock bus;
-        QVERIFY2(bus.startBus(), qPrintable(bus.error()));
-        QTemporaryDir home;
-        const QString folder = home.filePath(QStringLiteral("config/quenby"));
-        const QString plist = folder + QStringLiteral("/com.velmorn.quenby.plist");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(writeFile(plist, kSettings));
-        SettingsLock lock(folder);
-        QVERIFY(lock.take());
-
-        QProcess program;
-        QVERIFY2(startOnBus(program, bus, home.path()), "the program did not take its name");
-        QVERIFY2(activate(bus, 30000), "the program does not answer");
-        QCOMPARE(readFile(plist), kSettings);
+        LockedStart run;
+        const QString error = run.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(readFile(run.plist), kSettings);
 
         // Within the second before the program tries the lock again.
-        lock.release();
-        program.terminate();
-        QVERIFY(program.waitForFinished(30000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
-        const QByteArray saved = readFile(plist);
-        QVERIFY2(saved.contains("<key>QuenbyWasStarted</key>") && saved.contains("<string>Desk mouse</string>")
-                && saved.contains("<integer>35</integer>"),
-            saved.constData());
+        run.lock->release();
+        run.program.terminate();
+        QVERIFY(run.program.waitForFinished(30000));
+        QCOMPARE(run.program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.program.exitCode(), 0);
+        const QByteArray saved = readFile(run.plist);
+        QVERIFY2(holdsTheStartAndTheChoices(saved), saved.constData());
     }
 
     // A settings file nested deeper than any property list is written (250 000 levels, what a damaged disk
