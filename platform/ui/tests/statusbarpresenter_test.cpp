@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -449,10 +450,12 @@ private slots:
         QCOMPARE(tray.trayIcon(trackpad.get()), trackpadIcon);
 
         // An item that comes to stand for something else is a new icon to the host (an Id never changes).
+        // The old icon is followed by a guard: the new one may be allocated where the old one was.
+        const QPointer<TrayIcon> oldTrackpadIcon(trackpadIcon);
         trackpad->setIdentifier(QStringLiteral("all devices"));
         drain();
         QCOMPARE(tray.trayIcons().size(), 2);
-        QVERIFY(tray.trayIcon(trackpad.get()) != trackpadIcon);
+        QVERIFY(oldTrackpadIcon.isNull());
         QCOMPARE(tray.trayIcon(trackpad.get())->identifier(), QStringLiteral("all devices"));
         QVERIFY(near(tray.trayIcon(trackpad.get())->picture(22).pixelColor(11, 11), Qt::blue));
     }
