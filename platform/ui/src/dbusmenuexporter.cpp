@@ -276,7 +276,7 @@ bool DBusMenuExporter::aboutToShow(int id)
     return true;
 }
 
-bool DBusMenuExporter::event(int id, const QString &eventId)
+bool DBusMenuExporter::handleEvent(int id, const QString &eventId)
 {
     if (id < 1 || id > m_rows.size() || !m_menu)
         return false;
@@ -327,14 +327,14 @@ QDBusVariant DBusMenuAdaptor::GetProperty(int id, const QString &name)
 
 void DBusMenuAdaptor::Event(int id, const QString &eventId, const QDBusVariant &, uint)
 {
-    m_exporter->event(id, eventId);
+    m_exporter->handleEvent(id, eventId);
 }
 
 QList<int> DBusMenuAdaptor::EventGroup(const QList<DBusMenuEvent> &events)
 {
     QList<int> errors;
     for (const DBusMenuEvent &event : events)
-        if (!m_exporter->event(event.id, event.eventId))
+        if (!m_exporter->handleEvent(event.id, event.eventId))
             errors.append(event.id);
     return errors;
 }

@@ -69,7 +69,7 @@ public:
     /// Whether the rows changed since the host last saw them.
     bool aboutToShow(int id);
     /// False for an id that is no row.
-    bool event(int id, const QString &eventId);
+    bool handleEvent(int id, const QString &eventId);
 
 signals:
     void layoutUpdated(uint revision, int parent);
