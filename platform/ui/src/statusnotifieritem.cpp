@@ -125,9 +125,8 @@ void StatusNotifierItem::registerWithWatcher()
 {
     if (m_service.isEmpty())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
-        QStringLiteral("/StatusNotifierWatcher"), QStringLiteral("org.kde.StatusNotifierWatcher"),
-        QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kStatusNotifierWatcherService, kStatusNotifierWatcherPath,
+        kStatusNotifierWatcherService, QStringLiteral("RegisterStatusNotifierItem"));
     call << m_service;
     // No answer is awaited: a watcher that is not there has no host to tell, and the tray follower
     // brings the strip.

@@ -16,6 +16,10 @@ namespace platform::ui {
 
 class DBusMenuExporter;
 
+/// Where items and hosts meet: the status-notifier watcher's bus name and object.
+inline const QString kStatusNotifierWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+inline const QString kStatusNotifierWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+
 /// One picture of a StatusNotifierItem: width, height and ARGB32 pixels in network byte order.
 struct StatusNotifierPixmap {
     int width = 0;
@@ -51,7 +55,7 @@ void registerStatusNotifierTypes();
 ///
 /// Hosts learn that an item went when its name does, so each item needs its connection: closing
 /// it takes the item off every host at once. `registerWithWatcher` tells the watcher about the item
-/// (once: hosts that come later ask the watcher). With `exportsMenu` the item also offers its menu
+/// (once per watcher: hosts that come later ask the watcher). With `exportsMenu` the item also offers its menu
 /// at "/MenuBar" (com.canonical.dbusmenu) and says that a click shows it (`ItemIsMenu`); else
 /// `Menu` is "/NO_DBUSMENU" and the host sends Activate or ContextMenu with the point it was clicked
 /// at, which `clicked` passes on.

@@ -1,4 +1,5 @@
 #include "../../desktop/src/xcbconnection_p.h"
+#include "statusnotifieritem_p.h"
 #include "trayhostwatcher_p.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,14 +17,11 @@
 namespace platform::ui {
 
 namespace {
-    const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-    const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
-
     QDBusMessage hostQuestion()
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        call << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+        QDBusMessage call = QDBusMessage::createMethodCall(kStatusNotifierWatcherService, kStatusNotifierWatcherPath,
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        call << kStatusNotifierWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
         return call;
     }
 
@@ -43,8 +41,8 @@ namespace {
 TrayHostWatcher::TrayHostWatcher(const QDBusConnection &bus, QObject *parent)
     : QObject(parent)
     , m_bus(bus)
-    , m_watcher(
-          kWatcherService, bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration)
+    , m_watcher(kStatusNotifierWatcherService, bus,
+          QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMilliseconds);
@@ -57,8 +55,8 @@ TrayHostWatcher::TrayHostWatcher(const QDBusConnection &bus, QObject *parent)
         askWatcher();
     });
     for (const char *signal : { "StatusNotifierHostRegistered", "StatusNotifierHostUnregistered" }) {
-        m_bus.connect(
-            kWatcherService, kWatcherPath, kWatcherService, QString::fromLatin1(signal), this, SLOT(askWatcher()));
+        m_bus.connect(kStatusNotifierWatcherService, kStatusNotifierWatcherPath, kStatusNotifierWatcherService,
+            QString::fromLatin1(signal), this, SLOT(askWatcher()));
     }
     // What is there at the start decides the first presenter: asked now, taken when first needed, so
     // that the answers travel while the program starts.

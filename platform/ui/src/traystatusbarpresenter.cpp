@@ -134,8 +134,8 @@ void TrayStatusBarPresenter::followWatcher()
         bus = QDBusConnection::connectToBus(m_busAddress, m_followerConnection);
     }
     // Followed from before the first registration, so that no owner change after it goes unseen.
-    auto *follower = new QDBusServiceWatcher(
-        QStringLiteral("org.kde.StatusNotifierWatcher"), bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    auto *follower
+        = new QDBusServiceWatcher(kStatusNotifierWatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(follower, &QDBusServiceWatcher::serviceOwnerChanged, this,
         [this](const QString &, const QString &, const QString &newOwner) {
             if (newOwner.isEmpty())
