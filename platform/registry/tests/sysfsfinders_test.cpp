@@ -320,6 +320,7 @@ private slots:
         const auto stop = qScopeGuard([] { platform::SysfsAttributes::setReadObserver({}); });
         QVERIFY(tree.change(QStringLiteral("class/power_supply/hidpp_battery_3/capacity_level"), "Critical"));
         tick();
+        QCOMPARE(finder.devices().size(), std::size_t(1));
         QCOMPARE(finder.devices().front()->batteryLevel(), std::optional<std::uint8_t>(5));
         QStringList read = reads.keys();
         read.sort();
