@@ -84,11 +84,9 @@ namespace {
     {
         if (deviceIdentifier == kInternal)
             return QStringLiteral("computer-battery");
-        // The kernel names a Bluetooth accessory by its address, BlueZ by the identifier made of it:
-        // whichever speaks for the device, its item stands for the same thing.
-        if (platform::BluetoothAddress::isAddress(deviceIdentifier))
-            return QStringLiteral("device-") + platform::BluetoothAddress::identifierText(deviceIdentifier);
-        return QStringLiteral("device-") + deviceIdentifier;
+        // The controller names an accessory the same whichever reading speaks for it; a record named after
+        // an address (a helper's) goes by the same identifier.
+        return QStringLiteral("device-") + platform::BluetoothAddress::accessoryIdentifier(deviceIdentifier);
     }
     const QString kAllDevicesItem = QStringLiteral("all-devices");
     const QString kAppIconItem = QStringLiteral("app-icon");
@@ -264,7 +262,7 @@ QString AppDelegate::appIconToolTip() const
         std::vector<std::optional<std::uint8_t>> levels { device->batteryLevel() };
         if (const auto *pair = dynamic_cast<const fennic::DoubleBatteryDevice *>(device.get()))
             levels = { pair->firstLevel(), pair->secondLevel() };
-        lines.append(LevelDrawing::trayLine(Settings::customNames().value(device->serial(), device->name()),
+        lines.append(LevelDrawing::trayLine(Settings::customName(identifier).value_or(device->name()),
             LevelDrawing::trayState(levels, device->isCharging())));
     }
     if (const ammerl::InternalBattery *battery = m_controller->internalBattery(); battery && !isIgnored(kInternal)) {
@@ -326,6 +324,10 @@ bool AppDelegate::updateViews(MenuBarItem &item)
                 const auto current = devices.find(deviceView->device()->serial());
                 if (current != devices.end())
                     changed = deviceView->setDevice(current->second);
+                // The other reading of an accessory may take over its item (the same identifier), with
+                // another kind of record that may be measured otherwise: the item keeps the view's width.
+                if (changed && item.views() == QList<View *> { deviceView } && item.length() != deviceView->itemWidth())
+                    item.setLength(deviceView->itemWidth());
             }
         } else if (auto *internal = qobject_cast<InternalBatteryView *>(view)) {
             changed = internal->setBattery(m_controller->internalBattery());

@@ -64,7 +64,7 @@ QString BaseView::customNameOr(const QString &fallback) const
 {
     if (!m_device)
         return fallback;
-    return Settings::customNames().value(m_device->serial(), fallback);
+    return Settings::customName(m_device->serial()).value_or(fallback);
 }
 
 QString BaseView::measuredName() const { return m_device ? customNameOr(kindName()) : QString(); }

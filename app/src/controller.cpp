@@ -99,7 +99,8 @@ DeviceList Controller::mergedDevices(bool helperRunning)
     const auto doubles = m_helper->doubleBatteryDevices().value_or(dorsk::DoubleBatteryDevices {});
 
     // Serials and names compare without regard to case; the finders' ones are gathered once, so the
-    // merge stays linear in the number of devices.
+    // merge stays linear in the number of devices. The registry's records already go by the accessory's
+    // identifier; a helper record named after an address is compared by the same.
     QSet<QString> serials;
     QSet<QString> lowEnergyNames;
     for (const auto &device : classic)
@@ -108,12 +109,15 @@ DeviceList Controller::mergedDevices(bool helperRunning)
         serials.insert(device->serial().toLower());
         lowEnergyNames.insert(device->name().toLower());
     }
+    const auto seen = [&serials](const fennic::BatteryDevice &device) {
+        return serials.contains(platform::BluetoothAddress::accessoryIdentifier(device.serial()).toLower());
+    };
     for (const auto &device : singles) {
-        if (!serials.contains(device->serial().toLower()) && !lowEnergyNames.contains(device->name().toLower()))
+        if (!seen(*device) && !lowEnergyNames.contains(device->name().toLower()))
             merged.push_back(device);
     }
     for (const auto &device : doubles) {
-        if (!serials.contains(device->serial().toLower()))
+        if (!seen(*device))
             merged.push_back(device);
     }
     return merged;
@@ -128,37 +132,56 @@ DeviceList Controller::oneRecordPerAccessory(
     // now, never remembered: the kernel's while it has a level (it also tells whether the device charges,
     // and its kind), else BlueZ's when that one has one. BlueZ's record is kept meanwhile, so it takes
     // over at once when the kernel's goes.
-    const auto named = [](const auto &device) { return platform::BluetoothAddress::isAddress(device->serial()); };
-    const bool pairs = !lowEnergy.empty() && std::any_of(registry.begin(), registry.end(), named);
-    // Peripherals' identifiers are written in upper case, as identifierText writes them.
-    QHash<QString, const fennic::LowEnergyDevice *> bySerial;
-    if (pairs) {
-        for (const auto &device : lowEnergy) {
-            const auto *&slot = bySerial[device->serial()];
-            if (!slot || (!slot->isConnected() && device->isConnected()))
-                slot = device.get();
+    //
+    // Either way the accessory goes by BlueZ's identifier: the registry's record is renamed to it, so the
+    // user's choices, its alert state and its status item, all kept by serial, stay with the device
+    // whichever reading speaks. The registry's records are made anew on each scan and nothing looks them
+    // up by address, so the renaming is theirs alone. Identifiers are kept for the addresses of the last
+    // refresh: making one costs a hash, and the same devices come back on every tick.
+    QHash<QString, QString> identifiers;
+    // Made at the first record named after an address: most desks have none, or no Low Energy device.
+    std::optional<QHash<QString, const fennic::LowEnergyDevice *>> bySerial;
+    const auto twinOf = [&](const QString &identifier) -> const fennic::LowEnergyDevice * {
+        if (lowEnergy.empty())
+            return nullptr;
+        if (!bySerial) {
+            bySerial.emplace();
+            for (const auto &device : lowEnergy) {
+                // Peripherals' identifiers are written in upper case, as identifierText writes them.
+                const auto *&slot = (*bySerial)[device->serial()];
+                if (!slot || (!slot->isConnected() && device->isConnected()))
+                    slot = device.get();
+            }
         }
-    }
+        return bySerial->value(identifier);
+    };
     QSet<const fennic::LowEnergyDevice *> spokenFor;
     DeviceList merged;
     merged.reserve(registry.size() + lowEnergy.size());
     for (const auto &device : registry) {
-        const auto *twin = pairs && named(device)
-            ? bySerial.value(platform::BluetoothAddress::identifierText(device->serial()))
-            : nullptr;
-        if (twin) {
+        const QString address = device->serial();
+        if (!platform::BluetoothAddress::isAddress(address)) {
+            merged.push_back(device);
+            continue;
+        }
+        const auto known = m_identifiers.constFind(address);
+        const QString identifier
+            = known != m_identifiers.constEnd() ? *known : platform::BluetoothAddress::identifierText(address);
+        identifiers.insert(address, identifier);
+        device->setSerial(identifier);
+        if (const auto *twin = twinOf(identifier)) {
             if (!device->batteryLevel() && twin->isConnected() && twin->batteryLevel())
                 continue;
             spokenFor.insert(twin);
             // BlueZ's name is the one the user sees in the desktop's Bluetooth settings, and may have given
             // the device; the kernel's model name only stands in where BlueZ has none. The registry's
             // records are made anew on each refresh, so the name is the current one.
-            const auto name = twin->peripheral() ? twin->peripheral()->name() : std::nullopt;
-            if (name && !name->isEmpty())
-                device->setName(*name);
+            if (auto name = twin->peripheral() ? fennic::LowEnergyDevice::nameOf(*twin->peripheral()) : std::nullopt)
+                device->setName(std::move(*name));
         }
         merged.push_back(device);
     }
+    m_identifiers = std::move(identifiers);
     for (const auto &device : lowEnergy) {
         if (device->isConnected() && !spokenFor.contains(device.get()))
             merged.push_back(device);

@@ -5,6 +5,7 @@
 
 #include <ammerl/internalbattery.h>
 #include <fennic/doublebatterydevice.h>
+#include <fennic/lowenergydevice.h>
 #include <fennic/singlebatterydevice.h>
 #include <tavrin/notifications.h>
 
@@ -21,10 +22,18 @@ namespace {
         return static_cast<std::uint8_t>(std::clamp(rounded, 5, 255));
     }
 
+    // A device with one level. A Low Energy record is one: it may speak for an accessory the kernel's
+    // record spoke for a moment ago, and the accessory's alerts go on whichever reading speaks.
+    bool hasOneLevel(const fennic::BatteryDevice &device)
+    {
+        return dynamic_cast<const fennic::SingleBatteryDevice *>(&device)
+            || dynamic_cast<const fennic::LowEnergyDevice *>(&device);
+    }
+
     // The level the alerts go by: the only one, or the lower of two; empty when not known.
     std::optional<std::uint8_t> alertingLevel(const fennic::BatteryDevice &device)
     {
-        if (dynamic_cast<const fennic::SingleBatteryDevice *>(&device))
+        if (hasOneLevel(device))
             return device.batteryLevel();
         if (const auto *pair = dynamic_cast<const fennic::DoubleBatteryDevice *>(&device)) {
             if (pair->firstLevel() && pair->secondLevel())
@@ -49,9 +58,8 @@ DataModel::DataModel(Deliver deliver)
 
 bool DataModel::allDevicesIgnored() const
 {
-    const auto &ignored = Settings::ignoredDevices();
     return std::all_of(
-        m_devices.begin(), m_devices.end(), [&ignored](const auto &entry) { return ignored.contains(entry.first); });
+        m_devices.begin(), m_devices.end(), [](const auto &entry) { return Settings::isIgnored(entry.first); });
 }
 
 void DataModel::update(const DeviceList &devices)
@@ -125,7 +133,7 @@ void DataModel::checkLowBattery(const fennic::BatteryDevice &device)
 
     bool due = false;
     QString side;
-    if (dynamic_cast<const fennic::SingleBatteryDevice *>(&device)) {
+    if (hasOneLevel(device)) {
         due = isLow(device.batteryLevel(), alert);
     } else if (const auto *pair = dynamic_cast<const fennic::DoubleBatteryDevice *>(&device)) {
         if (pair->firstLevel() && pair->secondLevel()) {

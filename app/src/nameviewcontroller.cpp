@@ -53,7 +53,7 @@ void NameViewController::showEvent(QShowEvent *event)
     if (!m_device)
         return;
     m_textField->setPlaceholderText(fennic::description(m_device->type()));
-    const QString name = Settings::customNames().value(m_device->serial());
+    const QString name = Settings::customName(m_device->serial()).value_or(QString());
     m_textField->setText(name);
     m_initialName = name;
 }

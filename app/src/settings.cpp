@@ -1,7 +1,11 @@
 #include "quenby/settings.h"
 
+#include <platform/core/bluetoothaddress.h>
 #include <platform/core/userdefaults.h>
 #include <platform/core/value.h>
+
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -17,7 +21,11 @@ namespace {
         std::optional<bool> barMode;
         std::optional<bool> imperial;
         std::optional<QMap<QString, QString>> customNames;
+        // The same choices by the device they name (BluetoothAddress::accessoryIdentifier of each key),
+        // whatever form an earlier version stored them under; made with the lists above.
+        QHash<QString, QString> namesByDevice;
         std::optional<QStringList> ignoredDevices;
+        QSet<QString> ignoredByDevice;
         std::optional<bool> wasStarted;
         std::optional<std::uint8_t> threshold;
         std::optional<bool> singleItem;
@@ -33,6 +41,15 @@ namespace {
     platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
 
     QString key(const char *name) { return QString::fromLatin1(name); }
+
+    QString deviceOf(const QString &identifier) { return platform::BluetoothAddress::accessoryIdentifier(identifier); }
+
+    // Whether a stored entry is one of the forms a device's choice was stored under: its identifier, or,
+    // before one identifier named each accessory, its address in either case.
+    bool storedFor(const QString &stored, const QString &device)
+    {
+        return stored == device || deviceOf(stored) == device;
+    }
 
     int appModeFrom(std::int64_t stored) { return stored >= 0 && stored <= 3 ? static_cast<int>(stored) : 0; }
 
@@ -53,25 +70,6 @@ namespace {
     {
         defaults().set(key(name), value);
         slot = value;
-    }
-
-    // The ignored list is edited entry by entry on what the file holds when it is written, so an entry
-    // another program stored meanwhile stays.
-    void editIgnored(const QString &identifier, bool ignored)
-    {
-        defaults().update(key(kIgnoredDevicesKey), [identifier, ignored](const std::optional<platform::Value> &stored) {
-            platform::Value::Array array;
-            if (const auto *list = stored ? stored->toArray() : nullptr)
-                array = *list;
-            const platform::Value entry(identifier);
-            const bool present = std::find(array.begin(), array.end(), entry) != array.end();
-            if (ignored && !present)
-                array.push_back(entry);
-            if (!ignored)
-                std::erase(array, entry);
-            return std::optional<platform::Value>(platform::Value(std::move(array)));
-        });
-        cache().ignoredDevices = Settings::loadIgnoredDevices();
     }
 }
 
@@ -116,8 +114,33 @@ const QMap<QString, QString> &Settings::customNames()
 {
     auto &slot = cache().customNames;
     if (!slot)
-        slot = loadCustomNames();
+        reloadCustomNames();
     return *slot;
+}
+
+std::optional<QString> Settings::customName(const QString &identifier)
+{
+    customNames();
+    const auto &byDevice = cache().namesByDevice;
+    if (const auto it = byDevice.constFind(deviceOf(identifier)); it != byDevice.constEnd())
+        return *it;
+    return std::nullopt;
+}
+
+void Settings::reloadCustomNames()
+{
+    Cache &kept = cache();
+    kept.customNames = loadCustomNames();
+    kept.namesByDevice.clear();
+    // A name stored under the device's identifier is the latest choice; one an earlier version stored
+    // under its address counts where there is none (of two such, the first in key order).
+    for (auto it = kept.customNames->cbegin(); it != kept.customNames->cend(); ++it) {
+        const QString device = deviceOf(it.key());
+        if (device == it.key())
+            kept.namesByDevice.insert(device, it.value());
+        else if (!kept.namesByDevice.contains(device))
+            kept.namesByDevice.insert(device, it.value());
+    }
 }
 
 QMap<QString, QString> Settings::loadCustomNames()
@@ -137,30 +160,46 @@ QMap<QString, QString> Settings::loadCustomNames()
 
 void Settings::setCustomName(const QString &identifier, const QString &name)
 {
-    // One entry changes, on the names the file holds when it is written: a name another program stored
-    // meanwhile stays.
-    defaults().update(key(kCustomNamesKey), [identifier, name](const std::optional<platform::Value> &stored) {
+    // One device's entry changes, on the names the file holds when it is written: a name another program
+    // stored meanwhile stays. The name is stored under the device's identifier, and every name an
+    // earlier version stored for it under another form goes, so an old name cannot come back.
+    const QString device = deviceOf(identifier);
+    defaults().update(key(kCustomNamesKey), [device, name](const std::optional<platform::Value> &stored) {
         platform::Value::Dictionary names;
         if (const auto *dictionary = stored ? stored->toDictionary() : nullptr)
             names = *dictionary;
-        if (name.isEmpty())
-            names.erase(identifier);
-        else
-            names.insert_or_assign(identifier, platform::Value(name));
+        names.erase(device);
+        std::erase_if(
+            names, [&device](const auto &entry) { return entry.second.isString() && storedFor(entry.first, device); });
+        if (!name.isEmpty())
+            names.insert_or_assign(device, platform::Value(name));
         return std::optional<platform::Value>(platform::Value(std::move(names)));
     });
-    cache().customNames = loadCustomNames();
+    reloadCustomNames();
 }
 
 const QStringList &Settings::ignoredDevices()
 {
     auto &slot = cache().ignoredDevices;
     if (!slot)
-        slot = loadIgnoredDevices();
+        reloadIgnoredDevices();
     return *slot;
 }
 
-bool Settings::isIgnored(const QString &identifier) { return ignoredDevices().contains(identifier); }
+bool Settings::isIgnored(const QString &identifier)
+{
+    ignoredDevices();
+    return cache().ignoredByDevice.contains(deviceOf(identifier));
+}
+
+void Settings::reloadIgnoredDevices()
+{
+    Cache &kept = cache();
+    kept.ignoredDevices = loadIgnoredDevices();
+    kept.ignoredByDevice.clear();
+    for (const QString &identifier : std::as_const(*kept.ignoredDevices))
+        kept.ignoredByDevice.insert(deviceOf(identifier));
+}
 
 QStringList Settings::loadIgnoredDevices()
 {
@@ -173,6 +212,30 @@ QStringList Settings::loadIgnoredDevices()
             list.append(*element.toString());
     }
     return list;
+}
+
+// The ignored list is edited entry by entry on what the file holds when it is written, so an entry
+// another program stored meanwhile stays, and so do elements that are not texts. A device is added
+// under its identifier; showing it again removes every entry that names it, in any form, so none
+// keeps it hidden.
+void Settings::editIgnored(const QString &identifier, bool ignored)
+{
+    const QString device = deviceOf(identifier);
+    defaults().update(key(kIgnoredDevicesKey), [device, ignored](const std::optional<platform::Value> &stored) {
+        platform::Value::Array array;
+        if (const auto *list = stored ? stored->toArray() : nullptr)
+            array = *list;
+        const auto naming = [&device](const platform::Value &entry) {
+            const auto text = entry.toString();
+            return text && storedFor(*text, device);
+        };
+        if (ignored && std::none_of(array.begin(), array.end(), naming))
+            array.push_back(platform::Value(device));
+        if (!ignored)
+            std::erase_if(array, naming);
+        return std::optional<platform::Value>(platform::Value(std::move(array)));
+    });
+    reloadIgnoredDevices();
 }
 
 void Settings::addIgnoredDevice(const QString &identifier) { editIgnored(identifier, true); }

@@ -143,6 +143,21 @@ inline QStringList describe(const quenby::AppDelegate &delegate)
     return rows;
 }
 
+/// The status menu's row that shows a device of this name; none when there is none.
+inline platform::ui::MenuItem *rowShowing(const quenby::AppDelegate &delegate, const QString &name)
+{
+    for (const auto &controller : delegate.menuViewControllers()) {
+        QString shown;
+        if (auto *row = dynamic_cast<quenby::SingleBatteryViewController *>(controller.get()))
+            shown = row->nameField()->stringValue();
+        else if (auto *pairRow = dynamic_cast<quenby::DoubleBatteryViewController *>(controller.get()))
+            shown = pairRow->nameField()->stringValue();
+        if (shown == name)
+            return platform::ui::MenuItem::enclosingMenuItem(controller->view());
+    }
+    return nullptr;
+}
+
 /// The represented object of a status item as text ("" for none).
 inline QString identifierOf(const olvane::MenuBarItem &item)
 {

@@ -294,6 +294,12 @@ private slots:
         QTest::newRow("double with a classic or Low Energy serial")
             << true << QStringList { "aa" } << false << QStringList {}
             << QStringList { "AA", kLowEnergySerial.toLower(), "d3" } << QStringList { "aa", le, "d3" };
+        // The kernel's record of a Bluetooth accessory goes by BlueZ's identifier of its address; a helper
+        // record of the same accessory, by either, is a duplicate.
+        const QString mouse = platform::BluetoothAddress::identifierText(QStringLiteral("3c:a6:f6:41:7e:02"));
+        QTest::newRow("helper records of an accessory the kernel reads, by address or identifier")
+            << true << QStringList { "3c:a6:f6:41:7e:02" } << false << QStringList { "3C:A6:F6:41:7E:02", "s1" }
+            << QStringList { mouse.toLower() } << QStringList { mouse, le, "s1" };
         QTest::newRow("helper devices are not compared with each other")
             << true << QStringList {} << false << QStringList { "x" } << QStringList { "x" }
             << QStringList { le, "x", "x" };
@@ -404,7 +410,8 @@ private slots:
 
         const QString le = QStringLiteral("le:") + mouse.toString(QUuid::WithoutBraces).toUpper();
         const QString buds = QStringLiteral("le:") + kLowEnergySerial;
-        QStringList expected { classicSerial, buds, le };
+        // The registry's record goes by BlueZ's identifier of its address, whichever reading speaks.
+        QStringList expected { platform::BluetoothAddress::identifierText(classicSerial), buds, le };
         if (shown == QLatin1String("kernel"))
             expected.removeLast();
         else if (shown == QLatin1String("bluez"))

@@ -3,6 +3,7 @@
 
 #include <ammerl/appleinternalbattery.h>
 #include <fennic/doublebatterydevice.h>
+#include <fennic/lowenergydevice.h>
 #include <fennic/singlebatterydevice.h>
 #include <platform/core/bundle.h>
 #include <platform/core/notificationcenter.h>
@@ -25,6 +26,16 @@ std::shared_ptr<fennic::SingleBatteryDevice> single(const QString &serial, int l
 {
     return std::make_shared<fennic::SingleBatteryDevice>(
         name.isEmpty() ? QStringLiteral("Mouse ") + serial : name, serial, 0x004c, 1, std::uint8_t(level));
+}
+
+// BlueZ's record of a device (no peripheral here): one level, like a single-battery device's.
+std::shared_ptr<fennic::LowEnergyDevice> lowEnergy(const QString &serial, int level, const QString &name)
+{
+    auto device = std::make_shared<fennic::LowEnergyDevice>(nullptr);
+    device->setSerial(serial);
+    device->setName(name);
+    device->setBatteryLevel(std::uint8_t(level));
+    return device;
 }
 
 std::shared_ptr<fennic::DoubleBatteryDevice> pair(const QString &serial, int first, int second)
@@ -170,6 +181,27 @@ private slots:
         device->setBatteryLevel(std::uint8_t(19));
         model.update({ device });
         QCOMPARE(m_alerts.size(), 2);
+    }
+
+    // An accessory whose readings take turns (the kernel's record, then BlueZ's, then the kernel's again,
+    // all of one serial): its alerts go on from one to the other, as those of one device. A Low Energy
+    // record alone is alerted like any one-level device.
+    void alertsGoOnWhicheverReadingSpeaks()
+    {
+        auto model = makeModel();
+        const QString serial = QStringLiteral("AAD7670C-5A22-57A3-B52D-3FB3FD0AC17F");
+        model.update({ single(serial, 17, QStringLiteral("Magic Mouse")) });
+        QCOMPARE(m_alerts.size(), 1);
+        model.update({ lowEnergy(serial, 16, QStringLiteral("Ana's Mouse")) }); // next step: 15
+        model.update({ single(serial, 17, QStringLiteral("Ana's Mouse")) });
+        QCOMPARE(m_alerts.size(), 1);
+        model.update({ lowEnergy(serial, 14, QStringLiteral("Ana's Mouse")) });
+        QCOMPARE(m_alerts.size(), 2);
+        QCOMPARE(m_alerts.last().body, QStringLiteral("Ana's Mouse has 14 % battery left."));
+
+        model.update({ lowEnergy(QStringLiteral("le"), 9, QStringLiteral("Pebble")) });
+        QCOMPARE(m_alerts.size(), 3);
+        QCOMPARE(m_alerts.last().body, QStringLiteral("Pebble has 9 % battery left."));
     }
 
     void devicesOfOtherKindsAreNotAlerted()

@@ -3,7 +3,9 @@
 #include "../../platform/bluetooth/tests/bluezmock.h"
 #include "../../platform/registry/tests/sysfstree.h"
 #include "apptestsupport.h"
+#include "quenby/baseview.h"
 #include "quenby/internalviewcontroller.h"
+#include "quenby/nameviewcontroller.h"
 
 #include <platform/bluetooth/bluezcentral.h>
 #include <platform/desktop/memoryusernotificationcenter.h>
@@ -14,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 using namespace apptest;
@@ -77,7 +81,8 @@ QString serialOf(const QString &address)
 
 // The desktop's Magic Mouse as its two sources show it while the program runs: the kernel's battery of
 // its HID device (BlueZ makes the HID device anew, numbered anew, each time the mouse connects) and
-// BlueZ's device, renamed by its user. Both start absent.
+// BlueZ's device, renamed by its user. Both start absent; the kernel reads 64 % and BlueZ 70 % unless a
+// test says otherwise.
 struct MouseSources {
     static inline const QString kAddress = QStringLiteral("3C:A6:F6:41:7E:02");
     static inline const QString kMovedAddress = QStringLiteral("3C:A6:F6:41:7E:03");
@@ -96,12 +101,37 @@ struct MouseSources {
     bool kernel = true;
     bool bluezConnected = false;
     QString device;
+    int kernelLevel = 64;
+    int bluezLevel = 70;
 
     QString hid() const
     {
         return QStringLiteral("0005:004C:0269.") + QString::number(instance, 16).toUpper().rightJustified(4, u'0');
     }
     QString at(const QString &relative) const { return tree.root() + QLatin1Char('/') + relative; }
+    bool setKernelLevel(int level)
+    {
+        kernelLevel = level;
+        return tree.change(
+            QStringLiteral("class/power_supply/") + kSupply + QStringLiteral("/capacity"), QString::number(level));
+    }
+    bool setBluezLevel(int level)
+    {
+        bluezLevel = level;
+        if (device.isEmpty())
+            return true;
+        bluez.mock.update(device, QStringLiteral("org.bluez.Battery1"),
+            { { QStringLiteral("Percentage"), QVariant::fromValue(uchar(level)) } });
+        return bluez.mock.error().isEmpty();
+    }
+    // Changes BlueZ's Device1 properties of the mouse (announced with PropertiesChanged).
+    bool rename(const QVariantMap &properties)
+    {
+        bluez.mock.update(device, QStringLiteral("org.bluez.Device1"), properties);
+        return bluez.mock.error().isEmpty();
+    }
+    // The level of the reading that speaks for the mouse: the kernel's while it reads one.
+    bool setShownLevel(int level) { return kernel ? setKernelLevel(level) : setBluezLevel(level); }
 
     bool removeKernel()
     {
@@ -125,7 +155,8 @@ struct MouseSources {
             && QFile::remove(at(supply + QStringLiteral("/device")))
             && QFile::link(QStringLiteral("../../../") + hid(), at(supply + QStringLiteral("/device")))
             && QFile::link(QStringLiteral("../../") + supply, at(QStringLiteral("class/power_supply/") + kSupply))
-            && QFile::link(QStringLiteral("../../../") + kUhid + hid(), at(QStringLiteral("bus/hid/devices/") + hid()));
+            && QFile::link(QStringLiteral("../../../") + kUhid + hid(), at(QStringLiteral("bus/hid/devices/") + hid()))
+            && (kernelLevel == 64 || setKernelLevel(kernelLevel));
     }
     bool connectBluez()
     {
@@ -138,7 +169,7 @@ struct MouseSources {
         return bluez.addDevice(kAddress, QStringLiteral("Magic Mouse"),
             { { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("1124"), BluezMock::uuid("180F") } },
                 { QStringLiteral("Alias"), QStringLiteral("Ana's Mouse") } },
-            uchar(70));
+            uchar(bluezLevel));
     }
     bool disconnectBluez()
     {
@@ -166,16 +197,16 @@ struct MouseSources {
         return step == QLatin1String("address") && moveBluez();
     }
 
-    // The mouse's entries in the data model, each as "source name level".
+    // The mouse's entries in the data model, each as "source name level". Either reading names the mouse
+    // by BlueZ's identifier of its address.
     static QStringList entries(const AppRig &rig)
     {
         QStringList found;
         for (const auto &[serial, device] : rig.controller().model().devices()) {
+            const bool lowEnergy = dynamic_cast<const fennic::LowEnergyDevice *>(device.get()) != nullptr;
             QString source;
-            if (serial.compare(kAddress, Qt::CaseInsensitive) == 0)
-                source = QStringLiteral("kernel");
-            else if (serial == serialOf(kAddress))
-                source = QStringLiteral("bluez");
+            if (serial == serialOf(kAddress))
+                source = lowEnergy ? QStringLiteral("bluez") : QStringLiteral("kernel");
             else if (serial == serialOf(kMovedAddress))
                 source = QStringLiteral("moved");
             else
@@ -190,13 +221,19 @@ struct MouseSources {
     QStringList expected(const QString &step) const
     {
         if (step == QLatin1String("address"))
-            return { QStringLiteral("moved Ana's Mouse 70") };
+            return { QStringLiteral("moved Ana's Mouse %1").arg(bluezLevel) };
         if (kernel)
-            return { QStringLiteral("kernel %1 64")
-                         .arg(bluezConnected ? QStringLiteral("Ana's Mouse") : QStringLiteral("Magic Mouse")) };
+            return { QStringLiteral("kernel %1 %2")
+                         .arg(bluezConnected ? QStringLiteral("Ana's Mouse") : QStringLiteral("Magic Mouse"))
+                         .arg(kernelLevel) };
         if (bluezConnected)
-            return { QStringLiteral("bluez Ana's Mouse 70") };
+            return { QStringLiteral("bluez Ana's Mouse %1").arg(bluezLevel) };
         return {};
+    }
+    // The name the mouse is shown by now.
+    QString name() const
+    {
+        return kernel && !bluezConnected ? QStringLiteral("Magic Mouse") : QStringLiteral("Ana's Mouse");
     }
 };
 
@@ -240,6 +277,44 @@ bool showsTip(AppRig &rig, const QString &identifier, const QString &tip)
             return toolTips(rig)[identifier] == tip;
         },
         kBound);
+}
+
+// One tick of the timer, after BlueZ's answers to the last one.
+void tickWithBluez(AppRig &rig)
+{
+    QTest::qWait(20);
+    rig.tick();
+}
+
+// Ticks until the mouse's entries are what its sources give now, then three more; whether they were.
+bool settle(AppRig &rig, const MouseSources &mouse, const QString &step)
+{
+    const QStringList after = mouse.expected(step);
+    for (int ticks = 0; ticks < 20 && MouseSources::entries(rig) != after; ++ticks)
+        tickWithBluez(rig);
+    for (int ticks = 0; ticks < 3; ++ticks)
+        tickWithBluez(rig);
+    return MouseSources::entries(rig) == after;
+}
+
+// The status menu's row of the device of this name, as describe() gives it; empty when there is none.
+QString rowOf(const AppRig &rig, const QString &name)
+{
+    const QStringList rows = openedMenu(rig);
+    for (const QString &row : rows) {
+        if (row.startsWith(name + QLatin1Char(' ')))
+            return row;
+    }
+    return {};
+}
+
+// The rename sheet of the devices page, for the record the data model holds now under `identifier`.
+void renameInTheSheet(AppRig &rig, const QString &identifier, const QString &name)
+{
+    quenby::NameViewController sheet(rig.controller().model().devices().at(identifier));
+    sheet.show();
+    sheet.textField()->setText(name);
+    sheet.button()->click();
 }
 }
 
@@ -449,8 +524,300 @@ private slots:
                     identifiers << item->item()->identifier();
                 QVERIFY2(identifiers.contains(QStringLiteral("device-") + serialOf(address)),
                     qPrintable(identifiers.join(QLatin1Char(' '))));
+                // The item is as wide as its view, whichever reading's record the view shows.
+                const olvane::MenuBarItem *item = itemOf(rig, serialOf(address));
+                QVERIFY(item);
+                const auto *view = qobject_cast<const quenby::BaseView *>(item->views().value(0));
+                QVERIFY(view);
+                QCOMPARE(item->length(), view->itemWidth());
             }
             before = after;
+        }
+        rig.delegate->applicationWillTerminate();
+    }
+
+    // What the user chose for the mouse while one of its readings spoke holds when the other speaks: its
+    // status item stays hidden, its own name stays, and a low-battery notice given is not given again
+    // (the next one comes at the next step down). "choose" makes the choice, "lower" takes the level of
+    // the reading that speaks down to 14 %.
+    void choicesFollowTheAccessory_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QStringList>("steps");
+        const QStringList kernelThenBluez { "kernel+", "choose", "bluez+", "kernel-" };
+        const QStringList bluezThenKernel { "bluez+", "choose", "kernel+" };
+        const QStringList kernelGoesAndComesBack { "kernel+", "bluez+", "choose", "kernel-", "kernel+" };
+        for (const char *choice : { "hide", "name", "alert" }) {
+            const QStringList last = qstrcmp(choice, "alert") == 0 ? QStringList { "lower" } : QStringList {};
+            QTest::addRow("%s: the kernel, then BlueZ alone", choice)
+                << QString::fromLatin1(choice) << kernelThenBluez + last;
+            QTest::addRow("%s: BlueZ, then the kernel (a reconnect)", choice)
+                << QString::fromLatin1(choice) << bluezThenKernel + last;
+            QTest::addRow("%s: the kernel's battery goes and comes back", choice)
+                << QString::fromLatin1(choice) << kernelGoesAndComesBack + last;
+        }
+    }
+    void choicesFollowTheAccessory()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QStringList, steps);
+
+        platform::MemoryUserNotificationCenter notifications;
+        notifications.setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+        notifications.setAlertStyle(platform::AlertStyle::Banner);
+        platform::ScopedUserNotificationCenter useNotifications(notifications);
+        SysfsTree tree(QStringLiteral("desktop"));
+        QVERIFY(tree.isValid());
+        Bluez bluez;
+        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
+        MouseSources mouse(tree, bluez);
+        QVERIFY(mouse.removeKernel());
+        if (choice == QLatin1String("alert")) {
+            // Both low: the first reading's level is notified, the second's one step down is not.
+            mouse.kernelLevel = 17;
+            mouse.bluezLevel = 16;
+        }
+        Machine machine(tree.root());
+        AppRig rig([] { quenby::Settings::setEnableNotifications(true); }, bluez.central.get(), &machine.readers);
+        rig.delegate->applicationDidFinishLaunching();
+        const QString identifier = serialOf(MouseSources::kAddress);
+        const QString ownName = QStringLiteral("Office Mouse");
+
+        bool chosen = false;
+        for (const QString &step : steps) {
+            if (step == QLatin1String("choose")) {
+                chosen = true;
+                if (choice == QLatin1String("hide")) {
+                    rig.delegate->menu()->open();
+                    platform::ui::MenuItem *row = rowShowing(*rig.delegate, mouse.name());
+                    QVERIFY(row);
+                    rig.delegate->menu()->clickItem(row);
+                    platform::MainQueue::drain();
+                } else if (choice == QLatin1String("name")) {
+                    renameInTheSheet(rig, identifier, ownName);
+                }
+                tickWithBluez(rig);
+            } else if (step == QLatin1String("lower")) {
+                QVERIFY(mouse.setShownLevel(14));
+                QTRY_COMPARE_WITH_TIMEOUT(
+                    [&] {
+                        tickWithBluez(rig);
+                        return notifications.requests().size();
+                    }(),
+                    std::size_t(2), kBound);
+                QCOMPARE(notifications.requests().back().content.body,
+                    QStringLiteral("%1 has 14 % battery left.").arg(mouse.name()));
+                continue;
+            } else {
+                QVERIFY2(mouse.apply(step), qPrintable(step));
+                QVERIFY2(settle(rig, mouse, step),
+                    qPrintable(step + QStringLiteral(": ") + MouseSources::entries(rig).join(u'|')));
+            }
+            if (!chosen)
+                continue;
+            const QString context = step + QStringLiteral(": ") + MouseSources::entries(rig).join(u'|');
+            const olvane::MenuBarItem *item = itemOf(rig, identifier);
+            if (choice == QLatin1String("hide")) {
+                QVERIFY2(!item, qPrintable(context));
+                QVERIFY2(rowOf(rig, mouse.name()).endsWith(QStringLiteral(" red")), qPrintable(context));
+            } else if (choice == QLatin1String("name")) {
+                QVERIFY2(item, qPrintable(context));
+                QCOMPARE(item->item()->title(), ownName);
+                QVERIFY2(item->item()->toolTip().startsWith(ownName + QLatin1Char('\n')), qPrintable(context));
+            } else {
+                QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
+            }
+        }
+        rig.delegate->applicationWillTerminate();
+    }
+
+    // The user renames the mouse in the desktop's Bluetooth settings while it is connected (BlueZ's
+    // Alias changes): one refresh later its menu row, its status item's title and tooltip and a
+    // low-battery notice of that refresh carry the new name, whether BlueZ alone reads it or the kernel
+    // reads it too; and the name stays when the kernel's battery goes. Without an Alias the Name stands,
+    // without either the name it had; an Alias of 10,000 characters is cut to a Bluetooth name's size.
+    void renameShowsWithinOneRefresh_data()
+    {
+        QTest::addColumn<bool>("kernelToo");
+        QTest::addColumn<QVariantList>("changes"); // of Device1's properties, one a refresh
+        QTest::addColumn<QStringList>("shown"); // the name after each
+
+        const QVariantMap renamed { { QStringLiteral("Alias"), QStringLiteral("Desk Mouse") } };
+        const QVariantMap long_ { { QStringLiteral("Alias"), QString(10000, u'x') } };
+        const QString cut = QString(247, u'x') + QChar(0x2026);
+        QTest::newRow("BlueZ alone: renamed") << false << QVariantList { renamed } << QStringList { "Desk Mouse" };
+        QTest::newRow("BlueZ alone: Alias emptied, the Name")
+            << false << QVariantList { renamed, QVariantMap { { "Alias", QString() } } }
+            << QStringList { "Desk Mouse", "Magic Mouse" };
+        QTest::newRow("BlueZ alone: Alias and Name emptied, the name it had")
+            << false << QVariantList { renamed, QVariantMap { { "Alias", QString() }, { "Name", QString() } } }
+            << QStringList { "Desk Mouse", "Desk Mouse" };
+        QTest::newRow("BlueZ alone: an Alias of 10,000 characters")
+            << false << QVariantList { long_ } << QStringList { cut };
+        QTest::newRow("both read: renamed") << true << QVariantList { renamed } << QStringList { "Desk Mouse" };
+        QTest::newRow("both read: an Alias of 10,000 characters")
+            << true << QVariantList { long_ } << QStringList { cut };
+    }
+    void renameShowsWithinOneRefresh()
+    {
+        QFETCH(bool, kernelToo);
+        QFETCH(QVariantList, changes);
+        QFETCH(QStringList, shown);
+
+        platform::MemoryUserNotificationCenter notifications;
+        notifications.setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+        notifications.setAlertStyle(platform::AlertStyle::Banner);
+        platform::ScopedUserNotificationCenter useNotifications(notifications);
+        SysfsTree tree(QStringLiteral("desktop"));
+        QVERIFY(tree.isValid());
+        Bluez bluez;
+        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
+        MouseSources mouse(tree, bluez);
+        QVERIFY(mouse.removeKernel());
+        Machine machine(tree.root());
+        AppRig rig([] { quenby::Settings::setEnableNotifications(true); }, bluez.central.get(), &machine.readers);
+        rig.delegate->applicationDidFinishLaunching();
+        QVERIFY(mouse.apply(QStringLiteral("bluez+")));
+        QVERIFY(settle(rig, mouse, QStringLiteral("bluez+")));
+        if (kernelToo) {
+            QVERIFY(mouse.apply(QStringLiteral("kernel+")));
+            QVERIFY(settle(rig, mouse, QStringLiteral("kernel+")));
+        }
+        const QString identifier = serialOf(MouseSources::kAddress);
+        QVERIFY(itemOf(rig, identifier));
+        QVERIFY(notifications.requests().empty());
+
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            const QString name = shown.at(i);
+            // The first change comes with a low level, so that refresh gives a notice.
+            if (i == 0)
+                QVERIFY(mouse.setShownLevel(15));
+            const int level = i == 0 ? 15 : (kernelToo ? mouse.kernelLevel : mouse.bluezLevel);
+            QVERIFY(mouse.rename(changes.at(i).toMap()));
+            tickWithBluez(rig);
+
+            QCOMPARE(rowOf(rig, name), QStringLiteral("%1 %2 % green").arg(name).arg(level));
+            const olvane::MenuBarItem *item = itemOf(rig, identifier);
+            QVERIFY(item);
+            QCOMPARE(item->item()->title(), name);
+            QCOMPARE(item->item()->toolTip(), QStringLiteral("%1\n%2%").arg(name).arg(level));
+            if (i == 0) {
+                QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
+                QCOMPARE(notifications.requests().front().content.body,
+                    QStringLiteral("%1 has 15 % battery left.").arg(name));
+            }
+        }
+        if (kernelToo) {
+            // BlueZ's reading takes over with the name the user gave last.
+            QVERIFY(mouse.apply(QStringLiteral("kernel-")));
+            for (int ticks = 0;
+                 ticks < 20 && MouseSources::entries(rig).join(QString()).startsWith(QLatin1String("kernel")); ++ticks)
+                tickWithBluez(rig);
+            tickWithBluez(rig);
+            const QString name = shown.back();
+            QCOMPARE(MouseSources::entries(rig), QStringList { QStringLiteral("bluez %1 70").arg(name) });
+            QCOMPARE(itemOf(rig, identifier)->item()->title(), name);
+            QVERIFY(!rowOf(rig, name).isEmpty());
+        }
+        rig.delegate->applicationWillTerminate();
+    }
+
+    // A settings file of an earlier version holds the mouse's choices under the address the kernel named
+    // it by (in lower case as the kernel writes it, or upper case), or under BlueZ's identifier: the
+    // mouse is hidden or named whichever reading speaks. Showing it again or renaming it leaves no entry
+    // under another form that would bring the old choice back; other devices' entries and entries that
+    // are not texts stay.
+    void choicesOfEarlierVersionsApply_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("choice");
+        for (const char *choice : { "hide", "name" }) {
+            QTest::addRow("%s under the address", choice) << QStringLiteral("3c:a6:f6:41:7e:02") << choice;
+            QTest::addRow("%s under the address in upper case", choice) << MouseSources::kAddress << choice;
+            QTest::addRow("%s under the identifier", choice) << serialOf(MouseSources::kAddress) << choice;
+        }
+    }
+    void choicesOfEarlierVersionsApply()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, choice);
+        using platform::Value;
+
+        SysfsTree tree(QStringLiteral("desktop"));
+        QVERIFY(tree.isValid());
+        Bluez bluez;
+        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
+        MouseSources mouse(tree, bluez);
+        QVERIFY(mouse.removeKernel());
+        Machine machine(tree.root());
+        const QString ignoredKey = QString::fromLatin1(quenby::kIgnoredDevicesKey);
+        const QString namesKey = QString::fromLatin1(quenby::kCustomNamesKey);
+        const Value::Array otherIgnored { Value(QStringLiteral("4d5a2022")), Value(7) };
+        const Value::Dictionary otherNames { { QStringLiteral("4d5a2022"), Value(QStringLiteral("Pad")) },
+            { QStringLiteral("odd"), Value(Value::Array {}) } };
+        AppRig rig(
+            [&] {
+                platform::UserDefaults &defaults = platform::UserDefaults::standard();
+                Value::Array ignored = otherIgnored;
+                Value::Dictionary names = otherNames;
+                if (choice == QLatin1String("hide"))
+                    ignored.insert(ignored.begin() + 1, Value(stored));
+                else
+                    names[stored] = Value(QStringLiteral("Old Name"));
+                defaults.set(ignoredKey, Value(ignored));
+                defaults.set(namesKey, Value(names));
+            },
+            bluez.central.get(), &machine.readers);
+        rig.delegate->applicationDidFinishLaunching();
+        const QString identifier = serialOf(MouseSources::kAddress);
+        const auto holds = [&](const QString &step) {
+            if (choice == QLatin1String("hide")) {
+                QVERIFY2(!itemOf(rig, identifier), qPrintable(step));
+                QVERIFY2(rowOf(rig, mouse.name()).endsWith(QStringLiteral(" red")), qPrintable(step));
+            } else {
+                const olvane::MenuBarItem *item = itemOf(rig, identifier);
+                QVERIFY2(item, qPrintable(step));
+                QCOMPARE(item->item()->title(), QStringLiteral("Old Name"));
+            }
+        };
+
+        for (const QString &step : { QStringLiteral("kernel+"), QStringLiteral("bluez+"), QStringLiteral("kernel-") }) {
+            QVERIFY(mouse.apply(step));
+            QVERIFY(settle(rig, mouse, step));
+            holds(step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        platform::UserDefaults &defaults = platform::UserDefaults::standard();
+        if (choice == QLatin1String("hide")) {
+            rig.delegate->menu()->open();
+            platform::ui::MenuItem *row = rowShowing(*rig.delegate, mouse.name());
+            QVERIFY(row);
+            rig.delegate->menu()->clickItem(row);
+            platform::MainQueue::drain();
+            QCOMPARE(defaults.value(ignoredKey), std::optional<Value>(Value(otherIgnored)));
+        } else {
+            renameInTheSheet(rig, identifier, QStringLiteral("New Name"));
+            Value::Dictionary expected = otherNames;
+            expected[identifier] = Value(QStringLiteral("New Name"));
+            QCOMPARE(defaults.value(namesKey), std::optional<Value>(Value(expected)));
+        }
+        // The new choice holds whichever reading speaks.
+        for (const QString &step : { QStringLiteral("kernel+"), QStringLiteral("bluez-") }) {
+            QVERIFY(mouse.apply(step));
+            QVERIFY(settle(rig, mouse, step));
+            const olvane::MenuBarItem *item = itemOf(rig, identifier);
+            QVERIFY2(item, qPrintable(step));
+            QCOMPARE(
+                item->item()->title(), choice == QLatin1String("hide") ? mouse.name() : QStringLiteral("New Name"));
+        }
+        if (choice == QLatin1String("name")) {
+            // An empty name gives the device its own name back, and no other form keeps the old one.
+            renameInTheSheet(rig, identifier, QString());
+            QCOMPARE(defaults.value(namesKey), std::optional<Value>(Value(otherNames)));
+            tickWithBluez(rig);
+            QCOMPARE(itemOf(rig, identifier)->item()->title(), mouse.name());
         }
         rig.delegate->applicationWillTerminate();
     }
@@ -477,7 +844,7 @@ private slots:
         QVERIFY(showsTip(rig, pebble, QStringLiteral("Pebble Mouse\n40%")));
         const auto tips = toolTips(rig);
         QCOMPARE(tips.size(), std::size_t(4));
-        QCOMPARE(tips.at(QStringLiteral("3c:a6:f6:41:7e:02")), QStringLiteral("Magic Mouse\n64%"));
+        QCOMPARE(tips.at(serialOf(QStringLiteral("3c:a6:f6:41:7e:02"))), QStringLiteral("Magic Mouse\n64%"));
         const QStringList rows = openedMenu(rig);
         QCOMPARE(rows.filter(QStringLiteral("Magic Mouse")), QStringList { QStringLiteral("Magic Mouse 64 % green") });
         rig.delegate->applicationWillTerminate();

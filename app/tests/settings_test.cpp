@@ -1,6 +1,7 @@
 #include "quenby/settings.h"
 #include "quenby/utilities.h"
 
+#include <platform/core/bluetoothaddress.h>
 #include <platform/core/userdefaults.h>
 #include <platform/core/value.h>
 
@@ -189,6 +190,78 @@ private slots:
         QVERIFY(!Settings::isIgnored(QStringLiteral("x")));
         Settings::reload();
         QCOMPARE(Settings::ignoredDevices(), rest);
+    }
+
+    // A Bluetooth accessory's choices may be stored under its address, in the case the kernel writes it
+    // or in upper case (earlier versions), or under its identifier: asked by any of these forms, the
+    // choice is found; changing it leaves no other form behind, and entries of other devices and entries
+    // that are not texts stay.
+    void oneDeviceUnderEveryForm_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("asked");
+        const QString lower = QStringLiteral("3c:a6:f6:41:7e:02");
+        const QString upper = lower.toUpper();
+        const QString identifier = platform::BluetoothAddress::identifierText(lower);
+        for (const auto &[storedName, storedForm] :
+            { std::pair { "address", lower }, { "upper-case address", upper }, { "identifier", identifier } }) {
+            for (const auto &[askedName, askedForm] :
+                { std::pair { "address", lower }, { "upper-case address", upper }, { "identifier", identifier } })
+                QTest::addRow("stored by %s, asked by %s", storedName, askedName) << storedForm << askedForm;
+        }
+    }
+    void oneDeviceUnderEveryForm()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, asked);
+        const QString identifier = platform::BluetoothAddress::accessoryIdentifier(stored);
+        const QString other = QStringLiteral("3c:a6:f6:41:7e:03");
+        const auto namesKey = QString::fromLatin1(quenby::kCustomNamesKey);
+        const auto ignoredKey = QString::fromLatin1(quenby::kIgnoredDevicesKey);
+        defaults().set(namesKey,
+            Value(Value::Dictionary {
+                { stored, Value("Old") }, { other, Value("Other") }, { QStringLiteral("odd"), Value(5) } }));
+        defaults().set(ignoredKey, Value(Value::Array { Value(other), Value(stored), Value(9) }));
+
+        QCOMPARE(Settings::customName(asked), std::optional<QString>(QStringLiteral("Old")));
+        QCOMPARE(Settings::customName(other), std::optional<QString>(QStringLiteral("Other")));
+        QVERIFY(Settings::isIgnored(asked));
+        // Hiding it again changes nothing; showing it removes it under every form.
+        Settings::addIgnoredDevice(asked);
+        QCOMPARE(defaults().value(ignoredKey),
+            std::optional<Value>(Value(Value::Array { Value(other), Value(stored), Value(9) })));
+        Settings::removeIgnoredDevice(asked);
+        QVERIFY(!Settings::isIgnored(stored));
+        QVERIFY(Settings::isIgnored(other));
+        QCOMPARE(defaults().value(ignoredKey), std::optional<Value>(Value(Value::Array { Value(other), Value(9) })));
+        // Hidden again: under its identifier, never its address.
+        Settings::addIgnoredDevice(asked);
+        QCOMPARE(defaults().value(ignoredKey),
+            std::optional<Value>(Value(Value::Array { Value(other), Value(9), Value(identifier) })));
+
+        Settings::setCustomName(asked, QStringLiteral("New"));
+        QCOMPARE(defaults().value(namesKey),
+            std::optional<Value>(Value(Value::Dictionary {
+                { identifier, Value("New") }, { other, Value("Other") }, { QStringLiteral("odd"), Value(5) } })));
+        QCOMPARE(Settings::customName(stored), std::optional<QString>(QStringLiteral("New")));
+        Settings::setCustomName(asked, QString());
+        QCOMPARE(Settings::customName(stored), std::nullopt);
+        QCOMPARE(defaults().value(namesKey),
+            std::optional<Value>(
+                Value(Value::Dictionary { { other, Value("Other") }, { QStringLiteral("odd"), Value(5) } })));
+    }
+
+    // Where an earlier version's address and this version's identifier both name the device, the name
+    // under the identifier is the later choice.
+    void theIdentifiersNameWins()
+    {
+        const QString address = QStringLiteral("3c:a6:f6:41:7e:02");
+        const QString identifier = platform::BluetoothAddress::identifierText(address);
+        defaults().set(QString::fromLatin1(quenby::kCustomNamesKey),
+            Value(Value::Dictionary {
+                { address, Value("Old") }, { address.toUpper(), Value("Older") }, { identifier, Value("New") } }));
+        QCOMPARE(Settings::customName(address), std::optional<QString>(QStringLiteral("New")));
+        QCOMPARE(Settings::customName(identifier), std::optional<QString>(QStringLiteral("New")));
     }
 
     // This run read the names (or the list) at start; another copy of the program, or the user in another

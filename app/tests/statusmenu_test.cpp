@@ -26,21 +26,6 @@ using platform::ui::MenuItem;
 using quenby::Settings;
 
 namespace {
-
-MenuItem *rowShowing(const quenby::AppDelegate &delegate, const QString &name)
-{
-    for (const auto &controller : delegate.menuViewControllers()) {
-        QString shown;
-        if (auto *row = dynamic_cast<quenby::SingleBatteryViewController *>(controller.get()))
-            shown = row->nameField()->stringValue();
-        else if (auto *pairRow = dynamic_cast<quenby::DoubleBatteryViewController *>(controller.get()))
-            shown = pairRow->nameField()->stringValue();
-        if (shown == name)
-            return MenuItem::enclosingMenuItem(controller->view());
-    }
-    return nullptr;
-}
-
 void installSentrel(const QString &folder) { QDir().mkpath(folder + QStringLiteral("/Sentrel.app/Contents")); }
 
 double luminance(const QColor &c)

@@ -12,7 +12,7 @@ namespace fennic {
 namespace {
     QString nameOr(const std::shared_ptr<platform::Peripheral> &peripheral)
     {
-        const auto name = peripheral ? peripheral->name() : std::nullopt;
+        const auto name = peripheral ? LowEnergyDevice::nameOf(*peripheral) : std::nullopt;
         return name ? *name : localized(QStringLiteral("UNKNOWN"));
     }
 
@@ -157,6 +157,21 @@ const QStringList &LowEnergyDevice::logitechMice()
         "M590", "M545", "M171", "ERGO", "M500", "M720", "M187", "M330", "M535", "M220", "M510", "M280", "M235", "M325",
         "M185" };
     return s_words;
+}
+
+std::optional<QString> LowEnergyDevice::nameOf(const platform::Peripheral &peripheral)
+{
+    auto name = peripheral.name();
+    if (!name || name->isEmpty())
+        return std::nullopt;
+    if (name->size() > kMaxNameLength) {
+        qsizetype kept = kMaxNameLength - 1;
+        if (name->at(kept - 1).isHighSurrogate())
+            --kept; // never half a character
+        name->truncate(kept);
+        name->append(QChar(0x2026));
+    }
+    return name;
 }
 
 LowEnergyDevice::LowEnergyDevice(std::shared_ptr<platform::Peripheral> peripheral)

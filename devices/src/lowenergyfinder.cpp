@@ -58,6 +58,10 @@ void LowEnergyFinder::refresh()
         const auto &peripheral = record->peripheral();
         if (!peripheral || peripheral->state() != Peripheral::State::connected)
             continue;
+        // The name follows the peripheral's while it is connected (the user may rename the device in the
+        // desktop's Bluetooth settings at any time); one it lost or emptied leaves the record's as it was.
+        if (auto name = LowEnergyDevice::nameOf(*peripheral); name && *name != record->name())
+            record->setName(std::move(*name));
         const auto services = peripheral->services();
         if (!services)
             continue;
@@ -226,7 +230,7 @@ void LowEnergyFinder::peripheralDiscovered(
             static_cast<std::uint8_t>(bytes->at(0)) + static_cast<std::uint8_t>(bytes->at(1)) * 256);
         record->setManufacturer(Manufacturers::name(vendor));
     }
-    record->setName(peripheral->name().value_or(QString()));
+    record->setName(LowEnergyDevice::nameOf(*peripheral).value_or(QString()));
     if (record->name().isEmpty() && record->manufacturer().value_or(QString()).isEmpty())
         return;
     m_devices.push_back(record);
@@ -286,12 +290,17 @@ void LowEnergyFinder::valueUpdated(const std::shared_ptr<Peripheral> &peripheral
         }
     } else if (uuid == UUID::modelNumberString()) {
         if (const auto text = utf8Text(*value)) {
+            // The model names the device only where the peripheral has no name of its own: the one it
+            // has is what the user sees, and may have chosen, in the desktop's Bluetooth settings.
+            const bool named = LowEnergyDevice::nameOf(*peripheral).has_value();
             if (const auto model = olvane::MobileDevices::device(*text)) {
                 record->setInternalName(*text);
-                record->setName(model->shortName());
+                if (!named)
+                    record->setName(model->shortName());
                 record->setModel(model->shortName());
             } else {
-                record->setName(*text);
+                if (!named)
+                    record->setName(*text);
                 record->setModel(*text);
             }
         }

@@ -59,7 +59,9 @@ private slots:
         QCOMPARE(devices[0]->imageName(), QStringLiteral("airpodspro"));
         QCOMPARE(devices[1]->manufacturer(), std::optional<QString>("Sony Corporation"));
         QCOMPARE(devices[1]->batteryLevel(), Level(60));
-        QCOMPARE(devices[2]->name(), QStringLiteral("iPhone 13"));
+        // The phone keeps the name its owner gave it; its model is the one its Model Number names.
+        QCOMPARE(devices[2]->name(), QStringLiteral("Anna's Phone"));
+        QCOMPARE(devices[2]->model(), std::optional<QString>(QStringLiteral("iPhone 13")));
         QCOMPARE(devices[2]->imageName(), QStringLiteral("iphone"));
         QCOMPARE(devices[2]->kindName(), QStringLiteral("iPhone"));
         QCOMPARE(devices[2]->batteryLevel(), Level(88));

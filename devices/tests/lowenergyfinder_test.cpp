@@ -257,50 +257,110 @@ private slots:
         QVERIFY(rig.finder->devices().empty());
     }
 
+    // The Model Number names a peripheral that has no name of its own; one that has a name keeps it (the
+    // name the user sees, and may have given it, in the desktop's Bluetooth settings).
     void modelNumber_data()
     {
+        QTest::addColumn<QString>("peripheralName"); // "" = none
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("internalName"); // "" = absent
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("image");
-        QTest::newRow("known phone") << QByteArray("iPhone12,1") << "iPhone12,1"
+        QTest::newRow("known phone") << "" << QByteArray("iPhone12,1") << "iPhone12,1"
+                                     << "iPhone 11"
                                      << "iPhone 11"
                                      << "iphone";
-        QTest::newRow("unknown phone: the general phone") << QByteArray("iPhone99,9") << "iPhone99,9"
+        QTest::newRow("unknown phone: the general phone") << "" << QByteArray("iPhone99,9") << "iPhone99,9"
+                                                          << "iPhone"
                                                           << "iPhone"
                                                           << "iphone";
-        QTest::newRow("unknown tablet: the generic tablet") << QByteArray("iPad99,9") << "iPad99,9"
+        QTest::newRow("unknown tablet: the generic tablet") << "" << QByteArray("iPad99,9") << "iPad99,9"
+                                                            << "iPad"
                                                             << "iPad"
                                                             << "ipad";
-        QTest::newRow("unknown watch: the generic watch") << QByteArray("Watch99,9") << "Watch99,9"
+        QTest::newRow("unknown watch: the generic watch") << "" << QByteArray("Watch99,9") << "Watch99,9"
+                                                          << "Apple Watch"
                                                           << "Apple Watch"
                                                           << "applewatch";
-        QTest::newRow("unknown iPod keeps its model text") << QByteArray("iPod99,9") << ""
+        QTest::newRow("unknown iPod keeps its model text") << "" << QByteArray("iPod99,9") << ""
+                                                           << "iPod99,9"
                                                            << "iPod99,9"
                                                            << "dot.radiowaves.right";
-        QTest::newRow("unknown model") << QByteArray("Buds1,1") << ""
+        QTest::newRow("unknown model") << "" << QByteArray("Buds1,1") << ""
+                                       << "Buds1,1"
                                        << "Buds1,1"
                                        << "dot.radiowaves.right";
-        QTest::newRow("not UTF-8") << QByteArray("\xff\xfe") << ""
-                                   << "Buds"
+        QTest::newRow("not UTF-8") << "" << QByteArray("\xff\xfe") << ""
+                                   << "Unknown"
+                                   << "Unknown"
                                    << "dot.radiowaves.right";
+        QTest::newRow("a named phone keeps its name") << "Ana's phone" << QByteArray("iPhone12,1") << "iPhone12,1"
+                                                      << "Ana's phone"
+                                                      << "iPhone 11"
+                                                      << "iphone";
+        QTest::newRow("a named device keeps its name") << "Buds" << QByteArray("Buds1,1") << ""
+                                                       << "Buds"
+                                                       << "Buds1,1"
+                                                       << "dot.radiowaves.right";
     }
 
     void modelNumber()
     {
+        QFETCH(QString, peripheralName);
         QFETCH(QByteArray, value);
         QFETCH(QString, internalName);
         QFETCH(QString, name);
+        QFETCH(QString, model);
         QFETCH(QString, image);
         Rig rig;
-        rig.central.addPeripheral(buds(kA, QByteArray(1, 5), { { gatt("2A24"), value } }));
+        auto spec = buds(kA, QByteArray(1, 5), { { gatt("2A24"), value } });
+        spec.name = peripheralName.isEmpty() ? std::nullopt : std::optional<QString>(peripheralName);
+        rig.central.addPeripheral(spec);
         rig.finder->refresh();
         drain(rig.central);
+        rig.poll();
         const auto device = rig.only();
+        QVERIFY(device);
         QCOMPARE(device->internalName().value_or(QString()), internalName);
         QCOMPARE(device->name(), name);
-        QCOMPARE(device->model(), std::optional<QString>(name));
+        QCOMPARE(device->model(), std::optional<QString>(model));
         QCOMPARE(device->imageName(), image);
+    }
+
+    // The record's name follows the peripheral's (a rename in the desktop's Bluetooth settings) on the next
+    // poll; a peripheral that loses its name, or has an empty one, leaves the name the record had; a name
+    // longer than a Bluetooth name can be is cut, never inside a character.
+    void nameFollowsThePeripheral_data()
+    {
+        QTest::addColumn<QVariant>("renamed"); // null: no name
+        QTest::addColumn<QString>("name");
+        const QString mouse = QStringLiteral("\U0001F42D");
+        QTest::newRow("renamed") << QVariant(QStringLiteral("Desk Buds")) << "Desk Buds";
+        QTest::newRow("empty: the name it had") << QVariant(QString()) << "Buds";
+        QTest::newRow("none: the name it had") << QVariant() << "Buds";
+        QTest::newRow("248 characters: whole") << QVariant(QString(248, u'x')) << QString(248, u'x');
+        QTest::newRow("249 characters: cut") << QVariant(QString(249, u'x')) << QString(247, u'x') + QChar(0x2026);
+        QTest::newRow("10,000 characters: cut") << QVariant(QString(10000, u'x')) << QString(247, u'x') + QChar(0x2026);
+        QTest::newRow("surrogate pairs: cut between them")
+            << QVariant(mouse.repeated(5000)) << mouse.repeated(123) + QChar(0x2026);
+    }
+    void nameFollowsThePeripheral()
+    {
+        QFETCH(QVariant, renamed);
+        QFETCH(QString, name);
+        Rig rig;
+        rig.central.addPeripheral(buds(kA, QByteArray(1, 50)));
+        rig.poll();
+        QVERIFY(rig.only());
+        QCOMPARE(rig.only()->name(), QStringLiteral("Buds"));
+
+        auto spec = buds(kA, QByteArray(1, 50));
+        spec.name = renamed.isNull() ? std::nullopt : std::optional<QString>(renamed.toString());
+        rig.central.addPeripheral(spec);
+        rig.finder->refresh();
+        QCOMPARE(rig.only()->name(), name);
+        QVERIFY(rig.only()->name().size() <= LowEnergyDevice::kMaxNameLength);
     }
 
     void deviceInformationTexts()

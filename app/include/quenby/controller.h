@@ -9,6 +9,7 @@
 #include <olvane/iautostartcontroller.h>
 #include <olvane/imenubaritemcontroller.h>
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -82,8 +83,10 @@ private:
     /// ones, then the helper's that are not already among them.
     DeviceList mergedDevices(bool helperRunning);
     /// The registry's records and the connected Low Energy ones, a device both hold once: the registry's
-    /// record with BlueZ's name while it has a level, else the Low Energy one when that has a level.
-    static DeviceList oneRecordPerAccessory(
+    /// record with BlueZ's name while it has a level, else the Low Energy one when that has a level. A
+    /// registry record named after an address is renamed to BlueZ's identifier of it, so an accessory has
+    /// one serial whichever reading speaks for it.
+    DeviceList oneRecordPerAccessory(
         const DeviceList &registry, const std::vector<std::shared_ptr<fennic::LowEnergyDevice>> &lowEnergy);
 
     std::unique_ptr<fennic::IBluetoothFinder> m_bluetoothFinder;
@@ -99,6 +102,8 @@ private:
     SampleRing m_consumption;
     SampleRing m_acConsumption;
     double m_maxConsumption = 0;
+    // BlueZ's identifiers of the addresses the registry named on the last refresh.
+    QHash<QString, QString> m_identifiers;
 };
 
 } // namespace quenby

@@ -54,20 +54,28 @@ public:
     static bool imperial();
     static void setImperial(bool enabled);
 
-    /// Names the user gave devices, by device identifier; never holds an empty name.
+    /// Names the user gave devices, as stored (by device identifier, or by the address an earlier version
+    /// used for a device the kernel reads); never holds an empty name.
     static const QMap<QString, QString> &customNames();
-    /// Sets or, with an empty name, removes the custom name of a device, and stores all of them.
+    /// The name the user gave the device, whichever form of its identifier it was stored under (its
+    /// identifier, or its address in either case); one stored under the identifier wins.
+    static std::optional<QString> customName(const QString &identifier);
+    /// Sets or, with an empty name, removes the custom name of a device, stored under its identifier
+    /// (BluetoothAddress::accessoryIdentifier); names stored for it under other forms go.
     static void setCustomName(const QString &identifier, const QString &name);
     /// The stored custom names; entries that are not texts or whose name is empty are skipped.
     static QMap<QString, QString> loadCustomNames();
 
-    /// Identifiers of the devices the user hid from the menu bar ("internal" for the computer's battery).
+    /// Identifiers of the devices the user hid from the menu bar ("internal" for the computer's battery),
+    /// as stored.
     static const QStringList &ignoredDevices();
+    /// Whether the device is hidden, whichever form of its identifier the list holds.
     static bool isIgnored(const QString &identifier);
     /// The stored list; elements that are not texts are skipped.
     static QStringList loadIgnoredDevices();
+    /// Adds the device's identifier (BluetoothAddress::accessoryIdentifier) unless it is hidden already.
     static void addIgnoredDevice(const QString &identifier);
-    /// Removes every occurrence of the identifier.
+    /// Removes every entry that names the device, in any form.
     static void removeIgnoredDevice(const QString &identifier);
 
     /// Whether the first-start hint was shown in an earlier run. Marking it only stores the flag: the
@@ -101,6 +109,11 @@ public:
     private:
         std::optional<int> m_previous;
     };
+
+private:
+    static void reloadCustomNames();
+    static void reloadIgnoredDevices();
+    static void editIgnored(const QString &identifier, bool ignored);
 };
 
 } // namespace quenby

@@ -25,6 +25,14 @@ public:
     static const QStringList &logitechKeyboards();
     static const QStringList &logitechMice();
 
+    /// The longest name a record takes from a peripheral, in UTF-16 units. A Bluetooth device's name is
+    /// at most 248 bytes of UTF-8, so no name a device gives itself is cut; a longer one (an Alias anyone
+    /// on the bus may set) would make menus, tooltips and notices as wide as it is.
+    static constexpr qsizetype kMaxNameLength = 248;
+    /// The peripheral's name as records show it (BlueZ: the Alias, else the Name): none when it has none
+    /// or an empty one; a longer one than kMaxNameLength is cut to it, ending in "…".
+    static std::optional<QString> nameOf(const platform::Peripheral &peripheral);
+
     /// A record for the peripheral: named by it (or the localised "UNKNOWN"), serial = its identifier
     /// text, last sign of life = now.
     explicit LowEnergyDevice(std::shared_ptr<platform::Peripheral> peripheral);

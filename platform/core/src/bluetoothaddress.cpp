@@ -32,4 +32,9 @@ QString BluetoothAddress::identifierText(const QString &address)
     return identifier(address).toString(QUuid::WithoutBraces).toUpper();
 }
 
+QString BluetoothAddress::accessoryIdentifier(const QString &serial)
+{
+    return isAddress(serial) ? identifierText(serial) : serial;
+}
+
 } // namespace platform

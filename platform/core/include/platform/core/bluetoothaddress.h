@@ -19,6 +19,9 @@ public:
     static QUuid identifier(const QString &address);
     /// The identifier as peripherals write theirs: upper case with hyphens, 36 characters.
     static QString identifierText(const QString &address);
+    /// What one accessory goes by whichever reader names it: identifierText() of an address (either
+    /// case), any other text (an identifier, a serial number, "internal") unchanged.
+    static QString accessoryIdentifier(const QString &serial);
 };
 
 } // namespace platform
