@@ -1,6 +1,8 @@
 // Cost of one refresh of the application's controller on a busy desk: 20 accessories (12 in the
 // registry, 5 Low Energy peripherals, 3 from the helper's store), the computer's battery, and the
-// helper application running.
+// helper application running. The "Bluetooth" variants name the registry's 11 added accessories by
+// Bluetooth addresses, as the kernel does, and BlueZ reads two of them too (their peripherals' identifiers
+// are made of those addresses): 18 devices are listed.
 #include "../mac-services/tests/quietautostart.h"
 #include "../platform/bluetooth/tests/centraltestsupport.h"
 #include "benchmain.h"
@@ -13,6 +15,7 @@
 #include <fennic/lowenergyfinder.h>
 #include <fennic/singlebatterydevice.h>
 #include <platform/bluetooth/memorycentral.h>
+#include <platform/core/bluetoothaddress.h>
 #include <platform/core/userdefaults.h>
 #include <platform/desktop/memorydistributednotificationcenter.h>
 #include <platform/registry/memorypowersources.h>
@@ -46,7 +49,10 @@ struct Desk {
     dorsk::MemoryHelperDataModel *helper = nullptr;
     std::unique_ptr<quenby::Controller> controller;
 
-    Desk()
+    bool bluetooth = false;
+
+    explicit Desk(bool bluetoothAddresses = false)
+        : bluetooth(bluetoothAddresses)
     {
         // The battery, a keyboard, one peripheral and one helper mouse come from the test machine.
         registry.loadFixtureFile(kMachine);
@@ -57,16 +63,17 @@ struct Desk {
             const auto driver = registry.addEntry({ "AppleHSBluetoothHIDDriver", { "IOService" }, {}, {} }, device);
             registry.addEntry(
                 { "AppleDeviceManagementHIDEventService", { "IOHIDEventService", "IOService" }, {},
-                    { { "DeviceAddress", Value(QStringLiteral("d4-57-63-00-01-%1").arg(i, 2, 10, QChar(u'0'))) },
-                        { "BatteryPercent", Value(10 + 7 * i) }, { "Transport", Value("Bluetooth") },
-                        { "VendorID", Value(76) }, { "ProductID", Value(600 + i) },
+                    { { "DeviceAddress", Value(address(i)) }, { "BatteryPercent", Value(10 + 7 * i) },
+                        { "Transport", Value("Bluetooth") }, { "VendorID", Value(76) }, { "ProductID", Value(600 + i) },
                         { "Product", Value(QStringLiteral("Accessory %1").arg(i)) },
                         { "LowBatteryNotificationType", Value(i % 2 ? "MOLowBattery" : "KBLowBattery") } } },
                 driver);
         }
         const auto id = [](const char *text) { return platform::BluetoothUuid::fromString(QString::fromLatin1(text)); };
         for (int i = 0; i < 4; ++i) {
-            central.addPeripheral({ QUuid::createUuid(), QStringLiteral("Peripheral %1").arg(i),
+            const QUuid identifier
+                = bluetooth && i < 2 ? platform::BluetoothAddress::identifier(address(i)) : QUuid::createUuid();
+            central.addPeripheral({ identifier, QStringLiteral("Peripheral %1").arg(i),
                 { { id("180F"), { { id("2A19"), QByteArray(1, char(20 + i * 10)) } } },
                     { id("180A"), { { id("2A24"), QByteArray("Model1,1") }, { id("2A29"), QByteArray("Maker") } } } },
                 true });
@@ -98,13 +105,22 @@ struct Desk {
         drain(central);
     }
 
-    bool complete() const { return controller->model().devices().size() == 20 && controller->internalBattery(); }
+    QString address(int i) const
+    {
+        return bluetooth ? QStringLiteral("d4:57:63:00:01:%1").arg(i, 2, 10, QChar(u'0'))
+                         : QStringLiteral("d4-57-63-00-01-%1").arg(i, 2, 10, QChar(u'0'));
+    }
+
+    bool complete() const
+    {
+        return controller->model().devices().size() == (bluetooth ? 18u : 20u) && controller->internalBattery();
+    }
 };
 
 // The call the refresh timer makes; the radio's answers it causes are drained outside the timing.
 void BM_ControllerRefresh(benchmark::State &state)
 {
-    Desk desk;
+    Desk desk(state.range(0) != 0);
     for (auto _ : state) {
         desk.controller->refresh();
         state.PauseTiming();
@@ -113,23 +129,23 @@ void BM_ControllerRefresh(benchmark::State &state)
         state.ResumeTiming();
     }
     if (!desk.complete())
-        state.SkipWithError("expected 20 devices and the battery");
+        state.SkipWithError("expected every device and the battery");
 }
-BENCHMARK(BM_ControllerRefresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControllerRefresh)->ArgName("bluetooth")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole poll: the refresh and every Low Energy read it causes, through the event loop.
 void BM_ControllerPoll(benchmark::State &state)
 {
-    Desk desk;
+    Desk desk(state.range(0) != 0);
     for (auto _ : state) {
         desk.controller->refresh();
         drain(desk.central);
         desk.distributed.clearPosted();
     }
     if (!desk.complete())
-        state.SkipWithError("expected 20 devices and the battery");
+        state.SkipWithError("expected every device and the battery");
 }
-BENCHMARK(BM_ControllerPoll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControllerPoll)->ArgName("bluetooth")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
