@@ -693,8 +693,22 @@ private slots:
             if (i == 0)
                 QVERIFY(mouse.setShownLevel(15));
             const int level = i == 0 ? 15 : (kernelToo ? mouse.kernelLevel : mouse.bluezLevel);
+            // One refresh once the rename has reached the program (BlueZ's signal, from the event loop).
+            const auto peripheralName = [&] {
+                for (const auto &record :
+                    static_cast<quenby::Controller &>(rig.controller()).lowEnergyFinder().devices()) {
+                    if (record->serial() == identifier && record->peripheral())
+                        return record->peripheral()->name();
+                }
+                return std::optional<QString>();
+            };
+            const auto before = peripheralName();
             QVERIFY(mouse.rename(changes.at(i).toMap()));
-            tickWithBluez(rig);
+            QTRY_VERIFY_WITH_TIMEOUT(peripheralName() != before, kBound);
+            if (!kernelToo)
+                QTRY_COMPARE_WITH_TIMEOUT(rig.controller().model().devices().at(identifier)->batteryLevel(),
+                    std::optional<std::uint8_t>(std::uint8_t(level)), kBound);
+            rig.tick();
 
             QCOMPARE(rowOf(rig, name), QStringLiteral("%1 %2 % green").arg(name).arg(level));
             const olvane::MenuBarItem *item = itemOf(rig, identifier);
