@@ -65,7 +65,8 @@ endfunction()
 # bin folder): the executable in Contents/MacOS, an XML Contents/Info.plist with CFBundleIdentifier,
 # CFBundleName, CFBundleShortVersionString, CFBundleExecutable (and NSHumanReadableCopyright when
 # given), and the resource bundles of the listed libraries in Contents/Resources, where the program's
-# bundle lookup finds them first.
+# bundle lookup finds them first. The program learns their names as QUENBY_RESOURCE_BUNDLES ("Tavrin,Olvane")
+# to check at its start that they are all there.
 function(quenby_app_bundle)
     cmake_parse_arguments(A "" "TARGET;NAME;IDENTIFIER;VERSION;COPYRIGHT;DESTINATION" "BUNDLES" ${ARGN})
     foreach(required TARGET NAME IDENTIFIER VERSION)
@@ -102,6 +103,9 @@ function(quenby_app_bundle)
 ${entries}</dict>
 </plist>
 ")
+
+    list(JOIN A_BUNDLES "," bundle_names)
+    target_compile_definitions(${A_TARGET} PRIVATE QUENBY_RESOURCE_BUNDLES="${bundle_names}")
 
     set(outputs)
     foreach(lib IN LISTS A_BUNDLES)

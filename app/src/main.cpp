@@ -120,6 +120,13 @@ int main(int argc, char *argv[])
         QStringLiteral("file"));
     parser.addOption(fixture);
     answerOnTheTerminal(argc, argv, parser, fixture);
+    // A copy that lacks what it ships (unpacked in part, say) says what is missing and where, and ends
+    // before it has anything to lose.
+    const QString missing = platform::Bundle::missingModule(QStringLiteral(QUENBY_RESOURCE_BUNDLES).split(u','));
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(missing));
+        return 1;
+    }
 
     // The platform the status bar needs (XWayland on a Wayland session that has it); a -platform the
     // user gave comes later on the line and wins.

@@ -1,3 +1,4 @@
+#include "../../platform/core/tests/copytree.h"
 #include "../../platform/desktop/tests/dbusmock.h"
 
 #include <QDBusMessage>
@@ -16,7 +17,8 @@
 #include <unistd.h>
 
 namespace {
-const QString kProgram = QStringLiteral(QUENBY_BIN_DIR "/Quenby.app/Contents/MacOS/Quenby");
+const QString kBundle = QStringLiteral(QUENBY_BIN_DIR "/Quenby.app");
+const QString kProgram = kBundle + QStringLiteral("/Contents/MacOS/Quenby");
 const QString kDesk = QStringLiteral(QUENBY_SOURCE_DIR "/demo/desk.json");
 const QString kIdentifier = QStringLiteral("com.velmorn.quenby");
 
@@ -63,15 +65,16 @@ QProcessEnvironment homeIn(const QString &home)
     return environment;
 }
 
-// Starts the program on the machine `desk` with its home in `home`, on `bus`; true once it has taken its
-// name there.
-bool startOnBus(QProcess &program, DBusMock &bus, const QString &home)
+// Starts the program (`executable`: a copy of it) on the machine `desk` with its home in `home`, on `bus`;
+// true once it has taken its name there. Its output goes to the test's unless `keepOutput`.
+bool startOnBus(QProcess &program, DBusMock &bus, const QString &home, const QString &executable = kProgram,
+    bool keepOutput = false)
 {
     QProcessEnvironment environment = homeIn(home);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(kProgram, { QStringLiteral("--fixture"), kDesk });
+    program.setProcessChannelMode(keepOutput ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
+    program.start(executable, { QStringLiteral("--fixture"), kDesk });
     return program.waitForStarted(30000)
         && QTest::qWaitFor([&] { return bus.bus().interface()->isServiceRegistered(kIdentifier).value(); }, 60000);
 }
@@ -145,6 +148,31 @@ bool mayMountInANamespace()
     QProcess probe;
     probe.start(QStringLiteral("unshare"), { "-Urm", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs \"$0\"", point.path() });
     return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// Runs `script` with bash in a user and mount namespace of its own (where it may mount file systems, read-only
+// ones included, which stop root too), with $CONFIG, $OUT, $PROGRAM and $DESK set beside the home's variables.
+// Empty when it ran; else what went wrong.
+QString runInANamespace(const QTemporaryDir &home, const QString &script)
+{
+    const QString config = home.filePath(QStringLiteral("config"));
+    const QString out = home.filePath(QStringLiteral("out"));
+    if (!QDir().mkpath(config) || !QDir().mkpath(out))
+        return QStringLiteral("cannot make the folders");
+    QProcessEnvironment environment = homeIn(home.path());
+    environment.insert(QStringLiteral("CONFIG"), config);
+    environment.insert(QStringLiteral("OUT"), out);
+    environment.insert(QStringLiteral("PROGRAM"), kProgram);
+    environment.insert(QStringLiteral("DESK"), kDesk);
+    QProcess sandbox;
+    sandbox.setProcessEnvironment(environment);
+    sandbox.setProcessChannelMode(QProcess::ForwardedChannels);
+    sandbox.start(QStringLiteral("unshare"), { "-Urm", "bash", "-c", script });
+    if (!sandbox.waitForFinished(120000))
+        return QStringLiteral("the script did not end");
+    if (sandbox.exitStatus() != QProcess::NormalExit || sandbox.exitCode() != 0)
+        return QStringLiteral("the script failed with %1").arg(sandbox.exitCode());
+    return {};
 }
 }
 
@@ -368,6 +396,144 @@ kill $pid; wait $pid || true
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(readFile(plist).contains("<key>QuenbyWasStarted</key>"), "the program did not start afresh");
+    }
+
+    // The bundle copied or unpacked under another name, without ".app": it starts as the bundle does, with
+    // what it ships found beside its program, and keeps its settings where every copy keeps them.
+    void startsFromACopyUnderAnotherName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain name") << "Quenby";
+        QTest::newRow("spaces and a version") << "Quenby 1.0 (copy)";
+    }
+    void startsFromACopyUnderAnotherName()
+    {
+        QFETCH(QString, name);
+        DBusMock bus;
+        QVERIFY2(bus.startBus(), qPrintable(bus.error()));
+        QTemporaryDir home;
+        const QString copy = home.filePath(QStringLiteral("Apps/") + name);
+        QVERIFY(platform::copyTree(kBundle, copy));
+        QProcess program;
+        QVERIFY2(startOnBus(program, bus, home.path(), copy + QStringLiteral("/Contents/MacOS/Quenby"), true),
+            qPrintable("the copy did not take its name: " + QString::fromUtf8(program.readAllStandardError())));
+        QVERIFY2(activate(bus, 30000), "the copy does not answer");
+        const QString plist = home.filePath(QStringLiteral("config/quenby/com.velmorn.quenby.plist"));
+        QVERIFY2(QTest::qWaitFor([&] { return readFile(plist).contains("<key>QuenbyWasStarted</key>"); }, 30000),
+            "the copy's settings are not where the bundle keeps them");
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(!error.contains(QStringLiteral("unable to find")), qPrintable(error));
+    }
+
+    // A copy that lacks something it ships (a bundle unpacked in part): one line says what and where, and it
+    // ends with status 1, whatever the copy is called.
+    void aCopyMissingWhatItShipsSaysWhatAndWhere_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the bundle's own name") << "Quenby.app";
+        QTest::newRow("another name") << "Quenby";
+    }
+    void aCopyMissingWhatItShipsSaysWhatAndWhere()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir home;
+        const QString copy = home.filePath(QStringLiteral("Apps/") + name);
+        QVERIFY(platform::copyTree(kBundle, copy));
+        const QString resources = copy + QStringLiteral("/Contents/Resources");
+        QVERIFY(QDir(resources + QStringLiteral("/Tavrin_Tavrin.bundle")).removeRecursively());
+        QProcess program;
+        program.setProcessEnvironment(homeIn(home.path()));
+        program.start(copy + QStringLiteral("/Contents/MacOS/Quenby"), { QStringLiteral("--fixture"), kDesk });
+        QVERIFY(program.waitForFinished(30000));
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        const QStringList lines = error.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 1 && lines.first().startsWith(QStringLiteral("Quenby: "))
+                && lines.first().contains(QStringLiteral("unable to find bundle named Tavrin_Tavrin in ") + resources),
+            qPrintable(error));
+    }
+
+    // A read-only settings folder: every write (one a second) meets the lock file it cannot make, which is
+    // said once, as is the write that fails; the settings stay as they were.
+    void readOnlySettingsFolderSaysEachCauseOnce()
+    {
+        if (!mayMountInANamespace())
+            QSKIP("no mount namespace here; platform_userdefaults_test covers a lock that cannot be used");
+        QTemporaryDir home;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("settings.plist")), kSettings));
+        // Three seconds of retries after the first write met the read-only folder.
+        const QString error = runInANamespace(home, QStringLiteral(R"(set -e
+mount -t tmpfs -o size=128k tmpfs "$CONFIG"
+mkdir -p "$CONFIG/quenby"
+cp "$HOME/settings.plist" "$CONFIG/quenby/com.velmorn.quenby.plist"
+mount -o remount,ro "$CONFIG"
+"$PROGRAM" --fixture "$DESK" 2>"$OUT/err" & pid=$!
+for i in $(seq 600); do grep -q 'lock file' "$OUT/err" && break; sleep 0.1; done
+sleep 3.5
+cp "$CONFIG/quenby/com.velmorn.quenby.plist" "$OUT/settings.plist"
+kill $pid; wait $pid || true
+)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString said = QString::fromUtf8(readFile(home.filePath(QStringLiteral("out/err"))));
+        const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lock = lines.filter(QStringLiteral("/.com.velmorn.quenby.plist.lock:"));
+        QVERIFY2(lock.filter(QStringLiteral("cannot open the lock file")).size() == 1, qPrintable(said));
+        const QStringList write = lines.filter(QStringLiteral("/com.velmorn.quenby.plist:"));
+        QVERIFY2(write.filter(QStringLiteral("cannot write")).size() == 1, qPrintable(said));
+        QCOMPARE(readFile(home.filePath(QStringLiteral("out/settings.plist"))), kSettings);
+    }
+
+    // The application was moved, and its start-at-login entry is a link into a read-only folder (settings
+    // kept elsewhere): it cannot be pointed at this copy, and one line says so, naming the entry. An entry
+    // written by hand that starts the same gone program is someone else's: nothing said, nothing changed.
+    void aMovedCopysEntryThatCannotBeChangedIsSaidOnce_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("ours") << QByteArray("X-Quenby-Bundle-Identifier=com.velmorn.quenby\n") << true;
+        QTest::newRow("written by hand") << QByteArray() << false;
+    }
+    void aMovedCopysEntryThatCannotBeChangedIsSaidOnce()
+    {
+        QFETCH(QByteArray, mark);
+        QFETCH(bool, said);
+        if (!mayMountInANamespace())
+            QSKIP("no mount namespace here");
+        QTemporaryDir home;
+        const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Quenby\n"
+                                 "Exec=\"/gone/Quenby.app/Contents/MacOS/Quenby\"\n"
+            + mark;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("entry.desktop")), entry));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("dotfiles"))));
+        // The program runs until its settings hold the start's own change, then two seconds more.
+        const QString error = runInANamespace(home, QStringLiteral(R"(set -e
+mount -t tmpfs -o size=64k tmpfs "$HOME/dotfiles"
+cp "$HOME/entry.desktop" "$HOME/dotfiles/com.velmorn.quenby.desktop"
+mount -o remount,ro "$HOME/dotfiles"
+mkdir -p "$CONFIG/autostart"
+ln -s "$HOME/dotfiles/com.velmorn.quenby.desktop" "$CONFIG/autostart/com.velmorn.quenby.desktop"
+"$PROGRAM" --fixture "$DESK" 2>"$OUT/err" & pid=$!
+for i in $(seq 600); do grep -qs QuenbyWasStarted "$CONFIG/quenby/com.velmorn.quenby.plist" && break; sleep 0.1; done
+sleep 2
+cp "$CONFIG/autostart/com.velmorn.quenby.desktop" "$OUT/entry.desktop"
+kill $pid; wait $pid || true
+)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString output = QString::fromUtf8(readFile(home.filePath(QStringLiteral("out/err"))));
+        const QString path = home.filePath(QStringLiteral("config/autostart/com.velmorn.quenby.desktop"));
+        const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("tart at login"));
+        if (said) {
+            QVERIFY2(lines.size() == 1 && lines.first().startsWith(QStringLiteral("Start at login is off: ") + path),
+                qPrintable(output));
+        } else {
+            QVERIFY2(lines.isEmpty(), qPrintable(output));
+        }
+        QCOMPARE(readFile(home.filePath(QStringLiteral("out/entry.desktop"))), entry);
     }
 
     // A device whose name holds markup runs low: the desktop's notification server (here one that reads

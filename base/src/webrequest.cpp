@@ -80,8 +80,8 @@ namespace {
     }
 
     // The module that sends requests, loaded on the first one; none when it cannot be loaded (the reason
-    // in `error`). Looked for in the application bundle the program runs from (the launcher's included),
-    // then where the build made it.
+    // in `error`). Looked for in the application bundle the program runs from (the launcher's included,
+    // whatever the folder it is copied to is called), then where the build made it.
     const WebTransport *transport(QString &error)
     {
         static QString s_error;
@@ -90,7 +90,7 @@ namespace {
             QDir dir(QCoreApplication::applicationDirPath());
             candidates << dir.filePath(QStringLiteral("../Frameworks/libQuenbyWeb.so"));
             for (int up = 0; up < 8 && !dir.isRoot(); ++up, dir.cdUp()) {
-                if (dir.dirName().endsWith(QLatin1String(".app")) && QFileInfo(dir.path() + QStringLiteral("/Contents/Frameworks")).isDir())
+                if (QFileInfo(dir.path() + QStringLiteral("/Contents/Frameworks")).isDir())
                     candidates << dir.filePath(QStringLiteral("Contents/Frameworks/libQuenbyWeb.so"));
             }
             candidates << QStringLiteral(QUENBY_WEB_MODULE);

@@ -32,12 +32,12 @@ Value info(const QString &bundle)
     return platform::plist::parse(file.readAll());
 }
 
-// Quenby.app in a temporary folder: the stand-in program as its executable, and a copy of the built
-// launcher bundle in its login items.
+// Quenby.app in a temporary folder (or a copy of it under another name): the stand-in program as its
+// executable, and a copy of the built launcher bundle in its login items.
 struct Installation {
-    Installation()
+    explicit Installation(const QString &name = QStringLiteral("Quenby.app"))
     {
-        app = QFileInfo(root.path()).canonicalFilePath() + "/Quenby.app";
+        app = QFileInfo(root.path()).canonicalFilePath() + "/" + name;
         launcher = app + "/Contents/Library/LoginItems/QuenbyLauncher.app/Contents/MacOS/QuenbyLauncher";
         log = root.path() + "/steps.log";
         ok = platform::copyTree(kBuiltLauncher, app + "/Contents/Library/LoginItems/QuenbyLauncher.app")
@@ -133,9 +133,17 @@ private slots:
         }
     }
 
+    // The application's folder as built, and copied or unpacked under another name without ".app".
+    void startsTheApplicationAndQuitsOnItsKillMe_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Quenby.app") << "Quenby.app";
+        QTest::newRow("another name") << "Quenby";
+    }
     void startsTheApplicationAndQuitsOnItsKillMe()
     {
-        const Installation inst;
+        QFETCH(QString, name);
+        const Installation inst(name);
         QVERIFY(inst.ok);
         QProcess launcher;
         inst.prepare(launcher);
@@ -150,9 +158,11 @@ private slots:
         QCOMPARE(inst.applicationPids().size(), 1);
     }
 
+    void quitsAtOnceWhenTheApplicationRuns_data() { startsTheApplicationAndQuitsOnItsKillMe_data(); }
     void quitsAtOnceWhenTheApplicationRuns()
     {
-        const Installation inst;
+        QFETCH(QString, name);
+        const Installation inst(name);
         QVERIFY(inst.ok);
         QProcess application;
         inst.prepare(application);

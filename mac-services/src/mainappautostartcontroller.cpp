@@ -1,5 +1,7 @@
 #include "olvane/mainappautostartcontroller.h"
 
+#include <cstdio>
+
 namespace olvane {
 
 using platform::LoginService;
@@ -24,8 +26,11 @@ bool MainAppAutoStartController::isEnabled() const
 
 void MainAppAutoStartController::takeOverFromLauncher()
 {
-    // An application moved since it last started still starts at login, from where it is now.
-    m_mainItem.followMovedBundle();
+    // An application moved since it last started still starts at login, from where it is now. When its
+    // entry cannot be changed (a link into a folder that cannot be written), start at login is off, and
+    // nothing else would tell: said here, once a run.
+    if (const platform::LoginResult followed = m_mainItem.followMovedBundle(); !followed)
+        std::fprintf(stderr, "Start at login is off: %s\n", qPrintable(followed.error));
     if (!m_starterIdentifier)
         return;
     const LoginService old = LoginService::loginItem(*m_starterIdentifier);

@@ -20,9 +20,10 @@ public:
 
     /// Whether the application's own service (asked afresh, whatever `mainItem` is) is enabled.
     bool isEnabled() const override;
-    /// First points a switched-on `mainItem` that starts a moved copy of the application at this one.
-    /// Then, when the launcher's login item is enabled: unregisters it, then registers the application's
-    /// service (even when unregistering failed). Errors are dropped.
+    /// First points a switched-on `mainItem` that starts a moved copy of the application at this one; when
+    /// that fails, says so in one line on standard error ("Start at login is off: " and the reason, which
+    /// names the entry). Then, when the launcher's login item is enabled: unregisters it, then registers the
+    /// application's service (even when unregistering failed). Errors of these are dropped.
     void takeOverFromLauncher() override;
     /// While `mainItem` waits for the user's approval, only shows where to give it; otherwise registers
     /// or unregisters `mainItem`.

@@ -59,8 +59,17 @@ namespace {
         return canonical.isEmpty() ? info.symLinkTarget() : canonical;
     }
 
-    // Every temporary file of `fileName` begins so; a random number in base 36 follows.
-    QString temporaryPrefix(const QString &fileName) { return u'.' + fileName + u'.'; }
+    // A temporary file of `fileName` is `.<fileName>.quenby-temporary-` and a random 64-bit number in 16
+    // lower-case hexadecimal digits: hidden, beside the file, and a name nobody gives a file of their own
+    // (a ".<file>.old" or ".<file>.2024" a user keeps is never taken for one).
+    QString temporaryPrefix(const QString &fileName) { return u'.' + fileName + QStringLiteral(".quenby-temporary-"); }
+    constexpr qsizetype kTemporaryDigits = 16;
+
+    QByteArray temporaryName(const QString &fileName)
+    {
+        return QFile::encodeName(temporaryPrefix(fileName))
+            + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(kTemporaryDigits, '0');
+    }
 
     FileStamp stampOf(const struct stat &st)
     {
@@ -115,8 +124,7 @@ FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes
     // A hidden name beside the file: the same file system (so the rename is atomic), and no reader of
     // the folder (an autostart folder, say) takes it for a file of its own.
     for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = folder + '/' + QFile::encodeName(temporaryPrefix(info.fileName()))
-            + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        temporary = folder + '/' + temporaryName(info.fileName());
         if (injectedFailure(step)) {
             temporary.clear();
             return fail();
@@ -177,16 +185,10 @@ QStringList temporaryCopies(const QString &path)
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
         if (!name.startsWith(prefix))
             continue;
-        // The rest is a random 64-bit number in base 36: 1 to 13 of 0-9 and a-z.
         const QStringView rest = QStringView(name).mid(prefix.size());
-        if (rest.isEmpty() || rest.size() > 13
-            || !std::all_of(rest.begin(), rest.end(), [](QChar c) {
-                   return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
-               }))
-            continue;
-        bool ok = false;
-        (void)rest.toULongLong(&ok, 36);
-        if (ok)
+        if (rest.size() == kTemporaryDigits && std::all_of(rest.begin(), rest.end(), [](QChar c) {
+                return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+            }))
             copies << folder.filePath(name);
     }
     return copies;

@@ -27,13 +27,15 @@ namespace {
     std::map<QString, std::unique_ptr<Bundle>> s_modules;
     std::map<QString, std::shared_ptr<const std::map<QString, QString>>> s_tables;
 
-    QString executableDirectory()
+    QString executablePath()
     {
         if (QCoreApplication::instance())
-            return QCoreApplication::applicationDirPath();
+            return QCoreApplication::applicationFilePath();
         // Before the application object exists (static initialisers, tiny tools) ask the kernel.
-        return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+        return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     }
+
+    QString executableDirectory() { return QFileInfo(executablePath()).absolutePath(); }
 
     QString decodeStringsFile(const QByteArray &bytes)
     {
@@ -195,21 +197,27 @@ namespace {
         qsizetype m_pos = 0;
     };
 
-    std::optional<Bundle> search(const QString &lib)
+    // The folders a library's bundle is looked for in, in order.
+    QStringList searchedFolders()
     {
-        const QString name = lib + u'_' + lib + QStringLiteral(".bundle");
         const Bundle mainBundle = Bundle::main();
         const QString exeDir = executableDirectory();
-        const QStringList candidates {
-            mainBundle.resourcePath(),
-            exeDir,
-            mainBundle.path(),
-            QDir(exeDir).absoluteFilePath(QStringLiteral("../share/quenby")),
-        };
-        for (const QString &dir : candidates) {
-            if (dir.isEmpty())
-                continue;
-            const QFileInfo info(QDir(dir).absoluteFilePath(name));
+        QStringList folders;
+        for (const QString &dir : { mainBundle.resourcePath(), exeDir, mainBundle.path(),
+                 QDir(exeDir).absoluteFilePath(QStringLiteral("../share/quenby")) }) {
+            const QString cleaned = dir.isEmpty() ? dir : QDir::cleanPath(dir);
+            if (!cleaned.isEmpty() && !folders.contains(cleaned))
+                folders << cleaned;
+        }
+        return folders;
+    }
+
+    QString bundleName(const QString &lib) { return lib + u'_' + lib + QStringLiteral(".bundle"); }
+
+    std::optional<Bundle> search(const QString &lib)
+    {
+        for (const QString &dir : searchedFolders()) {
+            const QFileInfo info(QDir(dir).absoluteFilePath(bundleName(lib)));
             if (info.isDir())
                 return Bundle(QDir::cleanPath(info.absoluteFilePath()));
         }
@@ -229,15 +237,32 @@ Bundle::Bundle(QString path, QString resourcePath)
 
 Bundle Bundle::main()
 {
-    const QDir exe(executableDirectory());
-    const QString exePath = exe.absolutePath();
-    // Name.app/Contents/MacOS/<executable>
-    if (exePath.endsWith(QLatin1String("/Contents/MacOS"))) {
-        const QString app = QDir::cleanPath(exePath + QStringLiteral("/../.."));
-        if (app.endsWith(QLatin1String(".app")))
-            return Bundle(app, app + QStringLiteral("/Contents/Resources"));
-    }
+    if (const auto app = applicationOfExecutable(executablePath()))
+        return Bundle(*app, *app + QStringLiteral("/Contents/Resources"));
+    const QString exePath = executableDirectory();
     return Bundle(exePath, exePath);
+}
+
+std::optional<QString> Bundle::applicationOfExecutable(const QString &executable)
+{
+    const QString cleaned = QDir::cleanPath(executable);
+    const qsizetype slash = cleaned.lastIndexOf(u'/');
+    static const QString kMacOS = QStringLiteral("/Contents/MacOS");
+    if (slash <= 0 || slash == cleaned.size() - 1 || !QStringView(cleaned).left(slash).endsWith(kMacOS))
+        return std::nullopt;
+    const QString bundle = cleaned.left(slash - kMacOS.size());
+    const QString name = bundle.mid(bundle.lastIndexOf(u'/') + 1);
+    if (name.isEmpty())
+        return std::nullopt;
+    if (name.endsWith(QLatin1String(".app")) && name != QLatin1String(".app"))
+        return bundle;
+    // A copy unpacked or renamed without ".app" (~/Apps/Quenby) is still the application whose Info.plist
+    // names this very program; another kind of bundle (a plug-in's, say) names none or another.
+    const auto info = Bundle(bundle, bundle + QStringLiteral("/Contents/Resources")).infoDictionary();
+    const auto named = info ? (*info)[QStringLiteral("CFBundleExecutable")].toString() : std::nullopt;
+    if (named && *named == QStringView(cleaned).mid(slash + 1))
+        return bundle;
+    return std::nullopt;
 }
 
 const Bundle &Bundle::module(const QString &lib)
@@ -250,11 +275,13 @@ const Bundle &Bundle::module(const QString &lib)
     }
     auto found = search(lib);
     if (!found) {
-        // A missing bundle is a broken installation: nothing that needs its texts can work.
-        const QByteArray message = QStringLiteral("unable to find bundle named %1_%1\n").arg(lib).toUtf8();
+        // A missing bundle is a broken installation: nothing that needs its texts can work. Said in one
+        // line, and the process ends at once with status 1 (programs check their bundles first thing, see
+        // `missingModule`, so nothing is left unsaved by then).
+        const QByteArray message = (missingModule({ lib }) + u'\n').toLocal8Bit();
         std::fputs(message.constData(), stderr);
         std::fflush(stderr);
-        std::abort();
+        std::_Exit(EXIT_FAILURE);
     }
     std::lock_guard lock(s_mutex);
     auto [it, inserted] = s_modules.emplace(lib, std::make_unique<Bundle>(std::move(*found)));
@@ -262,6 +289,20 @@ const Bundle &Bundle::module(const QString &lib)
 }
 
 std::optional<Bundle> Bundle::find(const QString &lib) { return search(lib); }
+
+QString Bundle::missingModule(const QStringList &libs)
+{
+    for (const QString &lib : libs) {
+        if (search(lib))
+            continue;
+        QString program = QFileInfo(executablePath()).fileName();
+        if (program.isEmpty())
+            program = QStringLiteral("program");
+        return QStringLiteral("%1: unable to find bundle named %2_%2 in %3; the installation is incomplete")
+            .arg(program, lib, searchedFolders().join(QStringLiteral(", ")));
+    }
+    return {};
+}
 
 QString Bundle::pathForResource(const QString &name, const QString &ext) const
 {

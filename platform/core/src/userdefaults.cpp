@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -121,6 +124,29 @@ namespace {
         return std::abs(nowNs - mtimeNs) < window;
     }
 
+    // What was said about each lock file that could not be used (path → the complaints): while a write
+    // meets the same cause again (one a second while the settings folder stays read-only) it is not said
+    // again; a different error, or another file, is. Having the lock again forgets what was said of it.
+    std::mutex s_lockComplaintsMutex;
+    std::map<QString, std::set<QString>> s_lockComplaints; // guarded by s_lockComplaintsMutex
+
+    void complainAboutLock(const QString &lock, const QString &complaint)
+    {
+        {
+            std::lock_guard guard(s_lockComplaintsMutex);
+            if (!s_lockComplaints[lock].insert(complaint).second)
+                return;
+        }
+        warn(complaint);
+    }
+
+    void lockHad(const QString &lock)
+    {
+        std::lock_guard guard(s_lockComplaintsMutex);
+        if (!s_lockComplaints.empty())
+            s_lockComplaints.erase(lock);
+    }
+
     QString lockPath(const QString &path)
     {
         const QFileInfo info(path);
@@ -136,8 +162,9 @@ namespace {
             : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
         {
             if (m_fd < 0) {
-                warn(QStringLiteral("cannot open the lock file %1: %2; writing without it")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+                complainAboutLock(path,
+                    QStringLiteral("cannot open the lock file %1: %2; writing without it")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
                 return;
             }
             const auto deadline = std::chrono::steady_clock::now() + wait.value_or(0ms);
@@ -146,17 +173,19 @@ namespace {
                 if (errno == EINTR)
                     continue;
                 if (errno != EWOULDBLOCK) {
-                    warn(QStringLiteral("cannot lock %1: %2; writing without it")
-                             .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-                    break;
+                    complainAboutLock(path,
+                        QStringLiteral("cannot lock %1: %2; writing without it")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+                    return;
                 }
                 if (std::chrono::steady_clock::now() >= deadline) {
                     m_busy = true;
-                    break;
+                    return;
                 }
                 std::this_thread::sleep_for(pause);
                 pause = std::min<std::chrono::milliseconds>(pause * 2, 8ms);
             }
+            lockHad(path);
         }
         ~DomainLock()
         {

@@ -40,6 +40,7 @@ QByteArray infoPlist(const QString &identifier)
     Value::Dictionary info;
     info["CFBundleIdentifier"] = Value(identifier);
     info["CFBundleName"] = Value("Probe");
+    info["CFBundleExecutable"] = Value("probe");
     return platform::plist::serialize(Value(info), platform::plist::Format::Xml);
 }
 
@@ -224,23 +225,33 @@ private slots:
     void noInfoDictionary() { QVERIFY(!Bundle(kSample).infoDictionary()); }
 
     // The program's own bundle and the library bundles inside it, seen from a program that lives in
-    // an application bundle.
+    // an application bundle, also one copied under another name.
     void moduleInsideApplicationBundle_data()
     {
+        QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("english") << "en_US.UTF-8"
+        QTest::newRow("english") << "Probe.app"
+                                 << "en_US.UTF-8"
                                  << "Yes";
-        QTest::newRow("german") << "de_DE.UTF-8"
+        QTest::newRow("german") << "Probe.app"
+                                << "de_DE.UTF-8"
                                 << "Ja";
+        QTest::newRow("renamed without .app") << "Probe"
+                                              << "de_DE.UTF-8"
+                                              << "Ja";
+        QTest::newRow("renamed with a dot") << "Probe 2.0"
+                                            << "en_US.UTF-8"
+                                            << "Yes";
     }
 
     void moduleInsideApplicationBundle()
     {
+        QFETCH(QString, folder);
         QFETCH(QString, lang);
         QFETCH(QString, expected);
         QTemporaryDir dir;
-        const QString app = dir.path() + "/Probe.app";
+        const QString app = dir.path() + "/" + folder;
         QVERIFY(writeFile(app + "/Contents/Info.plist", infoPlist("com.example.probe")));
         QVERIFY(copyTree(kSample, app + "/Contents/Resources/Sample_Sample.bundle"));
         QVERIFY(QDir().mkpath(app + "/Contents/MacOS"));
@@ -255,13 +266,52 @@ private slots:
         QCOMPARE(run.out.value(2), expected);
     }
 
+    // One line names the bundle and the folders it was looked for in, and the program ends with status 1.
     void missingBundleStopsTheProgram()
     {
         const Run run = runHelper(kHelper, { "bundle", "Missing", "YES" });
-        QCOMPARE(run.status, QProcess::CrashExit);
-        QVERIFY2(run.err.contains("unable to find bundle named Missing_Missing"), qPrintable(run.err));
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.code, 1);
+        const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 1
+                && lines.first().startsWith(
+                    "platform_core_helper: unable to find bundle named Missing_Missing in " QUENBY_BIN_DIR ", "),
+            qPrintable(run.err));
         // It stopped inside the lookup, before printing any text.
         QCOMPARE(run.out.value(2), QString());
+    }
+
+    // Which folder is an application's bundle, by where its program lies.
+    void applicationOfExecutable_data()
+    {
+        QTest::addColumn<QString>("executable"); // below a temporary folder
+        QTest::addColumn<QString>("bundle"); // empty: none
+        QTest::newRow("in Name.app") << "Probe.app/Contents/MacOS/probe"
+                                     << "Probe.app";
+        QTest::newRow("in Name.app without Info.plist") << "Bare.app/Contents/MacOS/bare"
+                                                        << "Bare.app";
+        QTest::newRow("renamed, its Info.plist names the program") << "Probe/Contents/MacOS/probe"
+                                                                   << "Probe";
+        QTest::newRow("renamed, another program of it") << "Probe/Contents/MacOS/tool"
+                                                        << "";
+        QTest::newRow("without .app or Info.plist") << "Bare/Contents/MacOS/bare"
+                                                    << "";
+        QTest::newRow("a folder named only .app") << ".app/Contents/MacOS/probe"
+                                                  << "";
+        QTest::newRow("not in MacOS") << "Probe.app/Contents/Resources/probe"
+                                      << "";
+    }
+
+    void applicationOfExecutable()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, bundle);
+        QTemporaryDir dir;
+        for (const char *withInfo : { "Probe.app", "Probe" })
+            QVERIFY(writeFile(dir.path() + "/" + withInfo + "/Contents/Info.plist", infoPlist("com.example.probe")));
+        QVERIFY(writeFile(dir.path() + "/" + executable, "#!/bin/sh\n"));
+        const auto found = Bundle::applicationOfExecutable(dir.path() + "/" + executable);
+        QCOMPARE(found.value_or(QString()), bundle.isEmpty() ? QString() : dir.path() + "/" + bundle);
     }
 
     void findDoesNotStop() { QVERIFY(!Bundle::find("Missing")); }

@@ -3,6 +3,7 @@
 #include "platform/core/plist.h"
 #include "platform/core/userdefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -138,6 +139,51 @@ private slots:
             last = *counter;
         }
         QCOMPARE(suite->string("Names"), std::optional<QString>("custom"));
+    }
+
+    // Beside a temporary copy left by a writer killed between writing and renaming it, files a user keeps by
+    // hand under names like the settings' own: the next reader removes the copy and leaves every other file
+    // as it was, a copy named the way earlier versions named them included (it cannot be told from a
+    // user's file).
+    void onlyAKilledWritersCopyIsRemoved()
+    {
+        ScopedUserDefaultsDirectory dir;
+        const QString domain = QStringLiteral("com.velmorn.quenby");
+        const QString prefix = QStringLiteral(".com.velmorn.quenby.plist.");
+        const auto copies = [&] {
+            QStringList found = QDir(dir.path()).entryList({ prefix + '*' }, QDir::Files | QDir::Hidden);
+            found.removeAll(prefix + "lock");
+            return found;
+        };
+        // Writers killed at random moments until one dies between making its copy and renaming it.
+        for (int kill = 0; kill < 500 && copies().isEmpty(); ++kill) {
+            QProcess writer;
+            writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writer.start(kHelper, { "count", dir.path(), domain, "Counter" });
+            QVERIFY(writer.waitForStarted(kBound));
+            QVERIFY2(writer.waitForReadyRead(kBound), "the writer did not start counting");
+            std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(5'000)));
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished(kBound));
+        }
+        const QStringList left = copies();
+        QVERIFY2(left.size() == 1, qPrintable("no writer, or more than one, left a copy: " + left.join(' ')));
+        const QString stale = dir.path() + u'/' + left.first();
+
+        const QStringList kept { prefix + "backup", prefix + "old", prefix + "2024", prefix + "k3j2h1" };
+        for (const QString &name : kept) {
+            QFile file(dir.path() + u'/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept by hand: " + name.toUtf8()) > 0);
+        }
+        const auto suite = UserDefaults::suite(domain);
+        QVERIFY(suite);
+        QVERIFY(suite->integer("Counter") > 0);
+        QVERIFY2(!QFile::exists(stale), qPrintable(stale));
+        for (const QString &name : kept) {
+            QFile file(dir.path() + u'/' + name);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name + " was removed"));
+            QCOMPARE(file.readAll(), "kept by hand: " + name.toUtf8());
+        }
     }
 };
 

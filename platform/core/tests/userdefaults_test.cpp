@@ -395,21 +395,23 @@ private slots:
 
     // A writer killed between making its temporary copy and renaming it leaves the copy; the next program
     // to read the domain removes it, and nothing else: not the lock, not another file's, not a name that
-    // only looks like one, and nothing while another program holds the lock (it may be writing one).
+    // only looks like one (copies named as earlier versions did included: a user may keep such a name),
+    // and nothing while another program holds the lock (it may be writing one).
     void staleTemporaryCopiesGoAtTheFirstRead_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("a copy") << ".shared.plist.3w5e11264sgsf" << true;
-        QTest::newRow("a short copy") << ".shared.plist.0" << true;
+        QTest::newRow("a copy") << ".shared.plist.quenby-temporary-0123456789abcdef" << true;
         QTest::newRow("the lock") << ".shared.plist.lock" << false;
-        QTest::newRow("too long for a 64-bit number") << ".shared.plist.3w5e11264sgsg0" << false;
-        QTest::newRow("past the largest 64-bit number") << ".shared.plist.3w5e11264sgsg" << false;
-        QTest::newRow("capitals") << ".shared.plist.Abc" << false;
-        QTest::newRow("another dot") << ".shared.plist.abc.def" << false;
-        QTest::newRow("not hidden") << "shared.plist.abc" << false;
-        QTest::newRow("another domain's") << ".other.plist.abc" << false;
-        QTest::newRow("nothing after the dot") << ".shared.plist." << false;
+        QTest::newRow("a backup kept by hand") << ".shared.plist.backup" << false;
+        QTest::newRow("a year") << ".shared.plist.2024" << false;
+        QTest::newRow("named as earlier versions named copies") << ".shared.plist.3w5e11264sgsf" << false;
+        QTest::newRow("one digit short") << ".shared.plist.quenby-temporary-0123456789abcde" << false;
+        QTest::newRow("one digit more") << ".shared.plist.quenby-temporary-0123456789abcdef0" << false;
+        QTest::newRow("not hexadecimal") << ".shared.plist.quenby-temporary-0123456789abcdeg" << false;
+        QTest::newRow("capitals") << ".shared.plist.quenby-temporary-0123456789ABCDEF" << false;
+        QTest::newRow("not hidden") << "shared.plist.quenby-temporary-0123456789abcdef" << false;
+        QTest::newRow("another domain's") << ".other.plist.quenby-temporary-0123456789abcdef" << false;
     }
 
     void staleTemporaryCopiesGoAtTheFirstRead()
@@ -419,7 +421,7 @@ private slots:
         ScopedUserDefaultsDirectory dir;
         UserDefaults("shared").set("Names", Value("custom"));
         const QString path = dir.path() + u'/' + name;
-        const QString copy = dir.path() + "/.shared.plist.k3j2h1";
+        const QString copy = dir.path() + "/.shared.plist.quenby-temporary-00000000deadbeef";
         QVERIFY(writeFile(copy, "<plist>"));
         if (!QFile::exists(path))
             QVERIFY(writeFile(path, "<plist>"));
@@ -435,6 +437,38 @@ private slots:
         QVERIFY(!QFile::exists(copy));
         QCOMPARE(!QFile::exists(path), removed);
         QCOMPARE(errors.lines().filter("removed").size(), removed ? 2 : 1);
+    }
+
+    // A lock file that cannot be used is said once, however many writes meet it (one a second while a
+    // settings folder stays read-only); another file, or another error, is another cause and said too. A
+    // folder in the lock file's place stands in for the read-only folder, which does not stop root.
+    void aLockThatCannotBeUsedIsSaidOncePerCause()
+    {
+        ScopedUserDefaultsDirectory dir;
+        const QString sharedLock = dir.path() + "/.shared.plist.lock";
+        QVERIFY(QDir().mkpath(sharedLock));
+        QVERIFY(QDir().mkpath(dir.path() + "/.other.plist.lock"));
+        CapturedErrors errors;
+        UserDefaults shared("shared");
+        UserDefaults other("other");
+        for (int i = 1; i <= 5; ++i) {
+            shared.set("N", Value(i));
+            other.set("N", Value(i));
+        }
+        // Another error for the same file: a link where the lock file belongs is never followed.
+        QVERIFY(QDir().rmdir(sharedLock));
+        QVERIFY(QFile::link(dir.path() + "/nowhere", sharedLock));
+        shared.set("N", Value(6));
+        shared.set("N", Value(7));
+        // Written without the lock all the same.
+        QCOMPARE(UserDefaults("shared").integer("N"), 7);
+        QCOMPARE(UserDefaults("other").integer("N"), 5);
+
+        const QStringList said = errors.lines().filter("lock file");
+        QVERIFY2(said.size() == 3, qPrintable(said.join('\n')));
+        QCOMPARE(said.filter(sharedLock + ": " + QString::fromLocal8Bit(std::strerror(EISDIR))).size(), 1);
+        QCOMPARE(said.filter(sharedLock + ": " + QString::fromLocal8Bit(std::strerror(ELOOP))).size(), 1);
+        QCOMPARE(said.filter("/.other.plist.lock: ").size(), 1);
     }
 
     void suiteNames_data()

@@ -20,19 +20,4 @@ std::optional<Value::Dictionary> infoDictionary(const QString &bundlePath)
     return std::nullopt;
 }
 
-std::optional<QString> bundleOfExecutable(const QString &executablePath)
-{
-    const qsizetype slash = executablePath.lastIndexOf(QLatin1Char('/'));
-    if (slash <= 0 || slash == executablePath.size() - 1)
-        return std::nullopt;
-    const QString folder = executablePath.left(slash);
-    static const QString kMacOS = QStringLiteral("/Contents/MacOS");
-    if (!folder.endsWith(kMacOS))
-        return std::nullopt;
-    const QString bundle = folder.chopped(kMacOS.size());
-    if (!bundle.endsWith(QLatin1String(".app")) || bundle.endsWith(QLatin1String("/.app")))
-        return std::nullopt;
-    return bundle;
-}
-
 } // namespace platform::detail

@@ -12,8 +12,4 @@ namespace platform::detail {
 /// unreadable, malformed or not a dictionary.
 std::optional<Value::Dictionary> infoDictionary(const QString &bundlePath);
 
-/// The bundle directory (`…/Name.app`) of an executable at `…/Name.app/Contents/MacOS/<file>`; empty
-/// for any other path.
-std::optional<QString> bundleOfExecutable(const QString &executablePath);
-
 } // namespace platform::detail

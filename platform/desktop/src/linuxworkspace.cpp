@@ -1,6 +1,7 @@
 #include "platform/desktop/linuxworkspace.h"
 
 #include "applicationbundle_p.h"
+#include "platform/core/bundle.h"
 #include "settingspages_p.h"
 
 #include <QDBusConnectionInterface>
@@ -132,7 +133,7 @@ std::optional<LinuxWorkspace::Process> LinuxWorkspace::examine(qint64 pid) const
         return process;
     if (executable->endsWith(kDeleted))
         executable->chop(kDeleted.size());
-    const std::optional<QString> bundle = detail::bundleOfExecutable(*executable);
+    const std::optional<QString> bundle = Bundle::applicationOfExecutable(*executable);
     if (!bundle)
         return process;
     RunningApplication app;

@@ -3,6 +3,7 @@
 #include "applicationbundle_p.h"
 #include "desktopentry_p.h"
 #include "platform/core/atomicfile.h"
+#include "platform/core/bundle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,7 +75,7 @@ namespace {
         if (!QDir::isAbsolutePath(program) || !isExecutableFile(program))
             return false;
         const QString cleaned = QDir::cleanPath(program);
-        const auto bundlePath = detail::bundleOfExecutable(cleaned);
+        const auto bundlePath = Bundle::applicationOfExecutable(cleaned);
         const auto bundle = bundlePath ? readBundle(*bundlePath) : std::nullopt;
         return bundle && bundle->identifier == identifier && bundle->executable == cleaned;
     }
@@ -87,6 +88,7 @@ namespace {
         QString why; // for a foreign entry: what makes it so
         // Ours and switched on, but the program it starts is no longer there: the bundle was moved.
         bool startsAMovedCopy = false;
+        QString program; // the program its Exec names
     };
 
     Entry inspect(const QString &path, const QString &identifier)
@@ -94,7 +96,7 @@ namespace {
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())
             return {};
-        const auto foreign = [](const QString &why) { return Entry { EntryState::Foreign, false, why }; };
+        const auto foreign = [](const QString &why) { return Entry { EntryState::Foreign, false, why, false, {} }; };
         if (!info.isFile())
             return foreign(QStringLiteral("not a regular file"));
         if (info.size() > kMaxEntrySize)
@@ -120,7 +122,8 @@ namespace {
             = value("Hidden") == QLatin1String("true") || value("X-GNOME-Autostart-enabled") == QLatin1String("false");
         const bool gone = exec && QDir::isAbsolutePath(exec->first()) && !QFileInfo::exists(exec->first())
             && !QFileInfo(exec->first()).isSymLink();
-        return { EntryState::Ours, starts && !hidden, {}, !starts && !hidden && gone };
+        return { EntryState::Ours, starts && !hidden, {}, !starts && !hidden && gone,
+            exec ? exec->first() : QString() };
     }
 
     QString defaultAutostartDirectory()
@@ -147,11 +150,7 @@ QString XdgLoginItems::runningBundlePath()
 {
     if (!QCoreApplication::instance())
         return {};
-    QDir dir(QCoreApplication::applicationDirPath());
-    if (dir.dirName() != QLatin1String("MacOS") || !dir.cdUp() || dir.dirName() != QLatin1String("Contents")
-        || !dir.cdUp() || !dir.dirName().endsWith(QLatin1String(".app")))
-        return {};
-    return dir.path();
+    return Bundle::applicationOfExecutable(QCoreApplication::applicationFilePath()).value_or(QString());
 }
 
 QString XdgLoginItems::entryPath(const QString &identifier) const
@@ -285,9 +284,21 @@ LoginResult XdgLoginItems::registerService(const LoginService &service)
 LoginResult XdgLoginItems::followMovedBundle(const LoginService &service)
 {
     const QString name = entryName(service);
-    if (name.isEmpty() || !inspect(entryPath(name), name).startsAMovedCopy)
+    if (name.isEmpty())
         return LoginResult::success();
-    return registerService(service);
+    const QString path = entryPath(name);
+    const Entry entry = inspect(path, name);
+    if (!entry.startsAMovedCopy)
+        return LoginResult::success();
+    const LoginResult followed = registerService(service);
+    if (followed)
+        return followed;
+    // A link names the file that could not be written too: that is where the user has to look.
+    const QFileInfo info(path);
+    const QString named = info.isSymLink() ? QStringLiteral("%1 (a link to %2)").arg(path, info.symLinkTarget()) : path;
+    return LoginResult::failure(
+        QStringLiteral("%1 starts %2, which is no longer there, and cannot be changed to start this copy: %3")
+            .arg(named, entry.program, followed.error));
 }
 
 LoginResult XdgLoginItems::unregisterService(const LoginService &service)

@@ -34,7 +34,8 @@ struct FileWriteResult {
 enum class FileWriteStep { Create, Write, Sync, Close, Rename };
 
 /// Writes a whole file so that every reader, and every later start, finds either the old file byte for
-/// byte or the new one whole: the bytes go to a temporary file beside it, which is written, flushed to
+/// byte or the new one whole: the bytes go to a temporary file beside it (hidden, named
+/// `.<file name>.quenby-temporary-<16 hexadecimal digits>`), which is written, flushed to
 /// the disk (fsync), closed and renamed over the old one, each step checked. When any step fails (a full
 /// disk, an I/O error, no permission) the temporary file is removed, the old file is left exactly as it
 /// was, and the result names the file and the reason.
@@ -44,8 +45,9 @@ enum class FileWriteStep { Create, Write, Sync, Close, Rename };
 FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 /// The hidden temporary files beside `path` that `writeFileAtomically` made for it and left when its
-/// process was killed midway (absolute paths). Only regular files with exactly that naming are listed;
-/// the caller knows whether a writer may still be at work on one.
+/// process was killed midway (absolute paths). Only regular files with exactly that naming are listed,
+/// so no file of anyone else's (a ".<file>.backup" or ".<file>.old" kept by hand) is among them; the
+/// caller knows whether a writer may still be at work on one.
 QStringList temporaryCopies(const QString &path);
 
 /// Moves whatever is at the path (a file, a folder, a link) out of the way, beside it, to

@@ -18,7 +18,9 @@ namespace platform {
 ///   as switched off and is not removed; registering moves it aside, to `<entry>.replaced-<time>`, and
 ///   writes ours.
 /// - An entry of ours, not hidden, whose Exec names a program that is no longer there (the bundle was
-///   moved or reinstalled elsewhere) is pointed at this bundle by `followMovedBundle`.
+///   moved or reinstalled elsewhere) is pointed at this bundle by `followMovedBundle`. When it cannot be
+///   written (a link into a read-only folder), the failure names the entry, the link's target and the
+///   program the entry starts.
 /// - An entry is switched on when it is ours, its Exec starts the right bundle's executable (the
 ///   bundle exists and has that identifier), and it is not hidden (`Hidden=true`,
 ///   `X-GNOME-Autostart-enabled=false`).
@@ -46,7 +48,7 @@ public:
     LoginResult followMovedBundle(const LoginService &service) override;
     void openSystemSettingsLoginItems() override;
 
-    /// The bundle of the running executable (`Name.app` when it lies in `Name.app/Contents/MacOS/`), or empty.
+    /// The application bundle of the running executable (`Bundle::applicationOfExecutable`), or empty.
     static QString runningBundlePath();
 
 private:
