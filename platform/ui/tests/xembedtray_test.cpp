@@ -235,7 +235,19 @@ private:
 // A panel colour no picture uses.
 const QColor kPanel(0x3c, 0x6e, 0x8c);
 
-// A device's item: a square with a coloured mark whose colour says the level, as the tooltip does.
+// The colour of the mark that says the levels, as the tooltip does in words.
+Color markFor(const QString &toolTip)
+{
+    if (toolTip == QStringLiteral("82%"))
+        return Color::blue();
+    if (toolTip == QStringLiteral("18% / 23%"))
+        return Color::green();
+    if (toolTip == QStringLiteral("17% / 23%"))
+        return Color::magenta();
+    return Color::gray(); // "–": no level yet
+}
+
+// A device's item: a square with a coloured mark whose colour says the levels, as the tooltip does.
 struct Device {
     std::shared_ptr<StatusItem> item;
     FillView *mark = nullptr;
@@ -250,11 +262,12 @@ struct Device {
         setLevels({});
     }
 
-    // No level yet ("–", grey), or the two levels (a colour for each pair).
+    // No level yet (empty), or the levels.
     void setLevels(const QString &levels)
     {
-        mark->setColor(levels.isEmpty() ? Color::gray() : Color::green());
-        item->setToolTip(levels.isEmpty() ? QStringLiteral("–") : levels);
+        const QString toolTip = levels.isEmpty() ? QStringLiteral("–") : levels;
+        mark->setColor(markFor(toolTip));
+        item->setToolTip(toolTip);
     }
 };
 
@@ -391,12 +404,13 @@ private slots:
         QVERIFY(tray.dock(2));
         if (levels == QLatin1String("before the first drawing"))
             buds.setLevels(QStringLiteral("18% / 23%")); // the tray took the icons in; the program has not heard yet
-        // The first pictures are on the screen (on a black panel when it is late): the marks show.
+        // The first pictures are on the screen (on a black panel when it is late): a mark shows in the middle
+        // of each, where the panel showed before.
         QVERIFY(waitFor(tray, [&] {
             for (TrayIcon *icon : icons) {
                 const QImage shown = tray.shown(windowOf(icon));
                 const QColor middle = shown.isNull() ? QColor() : shown.pixelColor(shown.rect().center());
-                if (!middle.isValid() || (middle.green() < 100 && std::abs(middle.red() - 128) > 8))
+                if (!middle.isValid() || middle.rgb() == QColor(Qt::black).rgb() || middle.rgb() == kPanel.rgb())
                     return false;
             }
             return true;
