@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <optional>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <memory>
 
@@ -596,6 +598,130 @@ QStringList idsOf(const Session &session, const QStringList &items)
     return ids;
 }
 
+// The first picture of IconPixmap (the smallest, as the program lists them), premultiplied.
+QImage firstPicture(const QVariant &value)
+{
+    const QList<Pixmap> all = pixmaps(value);
+    if (all.isEmpty() || all.front().argb.size() != all.front().width * all.front().height * 4)
+        return {};
+    const Pixmap &pixmap = all.front();
+    QImage image(pixmap.width, pixmap.height, QImage::Format_ARGB32);
+    const auto *bytes = reinterpret_cast<const uchar *>(pixmap.argb.constData());
+    for (int y = 0; y < pixmap.height; ++y) {
+        for (int x = 0; x < pixmap.width; ++x) {
+            const uchar *argb = bytes + (y * pixmap.width + x) * 4;
+            image.setPixel(x, y, qRgba(argb[1], argb[2], argb[3], argb[0]));
+        }
+    }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// What is wrong with the program's icons in trayer, as the screen shows them, or nothing: each icon's
+// corners are the colour of the panel beside it, and each shows the picture a StatusNotifierItem host got
+// for one item (`pictures` by title, which go with the tooltips the host got), made as small as the tray's
+// icons, every item's once.
+QString trayFaults(const Session &session, const QHash<QString, QImage> &pictures)
+{
+    // One look at the whole tree: each window's indent, name, size and place on the screen.
+    static const QRegularExpression line(QStringLiteral(
+        R"re(^(\s+)0x[0-9a-f]+ (?:"([^"]*)"|\(has no name\)).*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$)re"));
+    std::optional<QRect> panel;
+    int panelIndent = -1;
+    QList<QRect> icons;
+    const QString tree = session.run(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-tree") });
+    for (const QString &text : tree.split(QLatin1Char('\n'))) {
+        const auto match = line.match(text);
+        if (!match.hasMatch())
+            continue;
+        const int indent = int(match.capturedLength(1));
+        const QRect rect(
+            match.captured(5).toInt(), match.captured(6).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+        if (panel && indent <= panelIndent)
+            break; // past the panel's windows
+        if (!panel && match.captured(2) == QStringLiteral("panel") && text.contains(QStringLiteral("\"trayer\")"))) {
+            panel = rect;
+            panelIndent = indent;
+        } else if (panel && match.capturedLength(2) > 0) {
+            icons.append(rect); // the program's windows in the tray's sockets (which have no name)
+        }
+    }
+    if (!panel)
+        return QStringLiteral("no panel");
+    Window root;
+    root.id = QStringLiteral("root");
+    const QImage screen = session.capture(root);
+    if (screen.isNull())
+        return QStringLiteral("no screenshot");
+    // Trayer keeps a pixel of its background around its icons.
+    const QColor background = screen.pixelColor(panel->topLeft());
+    const auto near = [](const QColor &a, const QColor &b, int tolerance) {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+            && std::abs(a.blue() - b.blue()) <= tolerance;
+    };
+    QStringList faults;
+    if (icons.size() != pictures.size())
+        faults << QStringLiteral("%1 icons in the tray for %2 items").arg(icons.size()).arg(pictures.size());
+    QSet<QString> shown;
+    for (const QRect &rect : std::as_const(icons)) {
+        const QImage icon = screen.copy(rect);
+        const QString where = QStringLiteral("the icon at %1, %2").arg(rect.x()).arg(rect.y());
+        for (const QPoint corner : { QPoint(0, 0), QPoint(icon.width() - 1, 0), QPoint(0, icon.height() - 1),
+                 QPoint(icon.width() - 1, icon.height() - 1) }) {
+            if (!near(icon.pixelColor(corner), background, 6)) {
+                faults << QStringLiteral("%1: corner (%2, %3) is %4 on a %5 panel")
+                              .arg(where)
+                              .arg(corner.x())
+                              .arg(corner.y())
+                              .arg(icon.pixelColor(corner).name(), background.name());
+                break;
+            }
+        }
+        // The item whose picture it shows: the one it differs least from.
+        const int side = std::min(icon.width(), icon.height());
+        QString closest;
+        int fewest = icon.width() * icon.height() + 1;
+        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+            QImage expected(icon.size(), QImage::Format_RGB32);
+            expected.fill(background);
+            QPainter painter(&expected);
+            painter.drawImage(QPoint((icon.width() - side) / 2, (icon.height() - side) / 2),
+                it.value().scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            painter.end();
+            int differing = 0;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    differing += !near(icon.pixelColor(x, y), expected.pixelColor(x, y), 24);
+            if (differing < fewest) {
+                fewest = differing;
+                closest = it.key();
+            }
+        }
+        if (fewest > 0)
+            faults << QStringLiteral("%1: %2 pixels differ from the closest picture, %3's")
+                          .arg(where)
+                          .arg(fewest)
+                          .arg(closest);
+        else
+            shown.insert(closest);
+    }
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        if (!shown.contains(it.key()))
+            faults << QStringLiteral("%1's picture not in the tray").arg(it.key());
+    }
+    return faults.join(QStringLiteral("; "));
+}
+
+// The faults trayFaults finds once there are none, else those left after the bound.
+QString faultsAfterWaiting(const Session &session, const QHash<QString, QImage> &pictures)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString faults;
+    while (!(faults = trayFaults(session, pictures)).isEmpty() && timer.elapsed() < kBound)
+        QTest::qWait(100);
+    return faults;
+}
+
 // The colour most of an image is, and how many pixels stand apart from it in lightness.
 struct Look {
     QColor background;
@@ -848,6 +974,50 @@ private slots:
         trayer->terminate();
         QVERIFY(trayer->waitForFinished(10000));
         QTRY_VERIFY_WITH_TIMEOUT(session.stripOf(program).has_value(), kBound);
+        QCOMPARE(program->state(), QProcess::Running);
+    }
+
+    // The icons in an XEmbed tray without an alpha channel (trayer) show their items' pictures on the
+    // panel's own background: at the start, and when the panel restarts under the running program, also
+    // when it is held up (stopped) just after it started, as a busy machine holds up a panel. The
+    // pictures are those a StatusNotifierItem host got along with the items' tooltips.
+    void xembedIconsShowTheirPicturesOnThePanelThroughRestarts()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+            QSKIP("Xvfb, trayer or ImageMagick is not installed (scripts/setup installs them)");
+        QVERIFY2(prepare(kWatcherWithHost), qPrintable(m_session->bus().error()));
+        Session &session = *m_session;
+        QProcess *program = session.startProgram();
+        QHash<QString, QImage> pictures;
+        for (const QString &item : settledItems(session)) {
+            const QVariantMap properties = session.itemProperties(item);
+            const QImage picture = firstPicture(properties.value(QStringLiteral("IconPixmap")));
+            QVERIFY2(!picture.isNull(), qPrintable(item));
+            pictures.insert(properties.value(QStringLiteral("Title")).toString(), picture);
+        }
+        QVERIFY(pictures.size() >= 2);
+
+        // The StatusNotifierItem host goes; an XEmbed tray is there.
+        QProcess *trayer = session.startTrayer();
+        session.bus().stopTemplate();
+        QString faults = faultsAfterWaiting(session, pictures);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+
+        for (const bool heldUp : { false, true }) {
+            trayer->terminate();
+            QVERIFY(trayer->waitForFinished(10000));
+            trayer = session.startTrayer();
+            if (heldUp) {
+                QTRY_VERIFY_WITH_TIMEOUT(!session.shownWindowsOf(trayer).isEmpty(), kBound);
+                ::kill(pid_t(trayer->processId()), SIGSTOP);
+                QTest::qWait(1500);
+                ::kill(pid_t(trayer->processId()), SIGCONT);
+            }
+            faults = faultsAfterWaiting(session, pictures);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults + (heldUp ? " (held up)" : " (restarted)")));
+        }
         QCOMPARE(program->state(), QProcess::Running);
     }
 

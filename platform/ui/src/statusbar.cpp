@@ -50,7 +50,8 @@ StatusBar &StatusBar::system()
             else
                 watcher = new TrayHostWatcher(QDBusConnection::sessionBus(), s_process);
             const auto hosts = [watcher] {
-                return TrayHosts { watcher->hasStatusNotifierHost(), watcher->xembedTray() };
+                return TrayHosts { watcher->hasStatusNotifierHost(), watcher->xembedTray(),
+                    watcher->xembedTrayStarts() };
             };
             s_process->setPresenter(StatusBarPresenter::forDesktop(*s_process, hosts()));
             QObject::connect(watcher, &TrayHostWatcher::changed, s_process, [hosts] {

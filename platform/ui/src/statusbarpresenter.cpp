@@ -30,7 +30,7 @@ std::unique_ptr<StatusBarPresenter> StatusBarPresenter::forDesktop(StatusBar &ba
         return std::make_unique<TrayStatusBarPresenter>(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem);
     if (hosts.xembedTray)
         return std::make_unique<TrayStatusBarPresenter>(
-            bar, TrayStatusBarPresenter::Protocol::xembed, QString(), hosts.xembedTray);
+            bar, TrayStatusBarPresenter::Protocol::xembed, QString(), hosts.xembedTray, hosts.xembedTrayStarts);
     return std::make_unique<StripStatusBarPresenter>(bar);
 }
 

@@ -136,6 +136,9 @@ void TrayHostWatcher::setXEmbedTray(quint32 owner)
 {
     if (m_xembed == owner)
         return;
+    // A tray that follows none may have the window number of the one that went.
+    if (owner)
+        ++m_xembedStarts;
     m_xembed = owner;
     m_settle.start();
 }

@@ -39,6 +39,12 @@ public:
         takeStartAnswers();
         return m_xembed;
     }
+    /// How many trays took the selection since the watcher was made (the one there then not counted).
+    quint32 xembedTrayStarts()
+    {
+        takeStartAnswers();
+        return m_xembedStarts;
+    }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
@@ -60,6 +66,7 @@ private:
     QTimer m_settle;
     bool m_statusNotifierHost = false;
     quint32 m_xembed = 0;
+    quint32 m_xembedStarts = 0;
     // The newest question to the watcher; older answers are stale.
     quint64 m_question = 0;
     unsigned m_trayAtom = 0;

@@ -104,11 +104,12 @@ std::unique_ptr<TrayIcon> TrayIcon::inMemory(const QString &identifier)
 }
 
 TrayStatusBarPresenter::TrayStatusBarPresenter(
-    StatusBar &bar, Protocol protocol, const QString &busAddress, quint32 tray)
+    StatusBar &bar, Protocol protocol, const QString &busAddress, quint32 tray, quint32 trayStarts)
     : StatusBarPresenter(bar)
     , m_protocol(protocol)
     , m_busAddress(busAddress)
     , m_tray(tray)
+    , m_trayStarts(trayStarts)
     // A host places its own menu where it shows the icon; ours can only be placed where the platform
     // lets a program put a pop-up at a point of the desktop.
     , m_exportsMenus(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
@@ -164,7 +165,7 @@ bool TrayStatusBarPresenter::suits(const TrayHosts &hosts) const
     case Protocol::statusNotifierItem:
         return hosts.statusNotifierHost;
     case Protocol::xembed:
-        return !hosts.statusNotifierHost && hosts.xembedTray == m_tray;
+        return !hosts.statusNotifierHost && hosts.xembedTray == m_tray && hosts.xembedTrayStarts == m_trayStarts;
     case Protocol::inMemory:
         break;
     }

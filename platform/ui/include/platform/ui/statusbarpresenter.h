@@ -16,6 +16,10 @@ struct TrayHosts {
     /// The window of the X11 system tray that owns the tray selection of the display the program runs
     /// on; 0 for none. A tray started anew is another window, which the icons must dock in again.
     quint32 xembedTray = 0;
+    /// How many trays took the selection while the program followed it: a tray started anew may get
+    /// the number of the window of the one before (the X server hands a gone client's numbers to the
+    /// next one), and the icons must dock in it all the same.
+    quint32 xembedTrayStarts = 0;
 };
 
 /// Shows a status bar's items on the desktop and turns the user's clicks into `StatusItem::click`.

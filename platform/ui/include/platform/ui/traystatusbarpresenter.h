@@ -49,8 +49,10 @@ public:
         inMemory,
     };
 
-    /// `tray`: the X11 tray window the XEmbed icons dock in (TrayHosts::xembedTray).
-    TrayStatusBarPresenter(StatusBar &bar, Protocol protocol, const QString &busAddress = {}, quint32 tray = 0);
+    /// `tray` and `trayStarts`: the X11 tray the XEmbed icons dock in (TrayHosts::xembedTray and
+    /// TrayHosts::xembedTrayStarts).
+    TrayStatusBarPresenter(
+        StatusBar &bar, Protocol protocol, const QString &busAddress = {}, quint32 tray = 0, quint32 trayStarts = 0);
     ~TrayStatusBarPresenter() override;
 
     Protocol protocol() const { return m_protocol; }
@@ -79,6 +81,7 @@ private:
     Protocol m_protocol;
     QString m_busAddress;
     quint32 m_tray = 0;
+    quint32 m_trayStarts = 0;
     bool m_exportsMenus = false;
     std::vector<Place> m_places;
     bool m_syncScheduled = false;

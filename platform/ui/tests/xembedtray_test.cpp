@@ -1,0 +1,505 @@
+// Tray icons in an X11 tray that docks them the XEmbed way, on a private Xvfb: a tray of the test's own
+// (another X client) takes them in, paints its panel when the case says, resizes them, quits and starts
+// anew; what the screen shows at each icon is read back from the root window, as a user would see it.
+#include "../../desktop/src/xcbconnection_p.h"
+#include "../../desktop/tests/offscreenthenx.h"
+#include "../src/xembedtrayicon_p.h"
+#include "platform/ui/statusbar.h"
+#include "platform/ui/statusbarbutton.h"
+#include "platform/ui/statusitem.h"
+#include "platform/ui/traystatusbarpresenter.h"
+#include "uitestsupport.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTest>
+#include <QThread>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <xcb/xcb.h>
+
+using namespace platform::ui;
+using platform::ui::test::FillView;
+
+namespace {
+
+// Waiting for the X server and the program's event loop, on a machine that may be busy.
+constexpr int kBound = 15000;
+
+// A system tray on a connection of its own, docking icons as trayer does: each in a socket window that
+// shows the panel's background (ParentRelative) and is added to its save-set, so that icons outlive it.
+// Its panel is black (not painted yet) until `paint`.
+class FakeTray {
+public:
+    // What trayer gives its icons on a 22-pixel panel.
+    static constexpr QSize kIconSize { 22, 20 };
+
+    FakeTray()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_root = screen->root;
+        m_panel = xcb_generate_id(m_connection);
+        const uint32_t panelValues[] = { 0x000000, 1 }; // black, override-redirect
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_panel, m_root, 10,
+            int16_t(screen->height_in_pixels - 40), 300, 32, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+            XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, panelValues);
+        xcb_map_window(m_connection, m_panel);
+        m_manager = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_manager, m_root, -1, -1, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        xcb_set_selection_owner(m_connection, m_manager, atom("_NET_SYSTEM_TRAY_S0"), XCB_CURRENT_TIME);
+        // The tray manager's announcement (a program that waits for a tray hears of it so).
+        xcb_client_message_event_t manager {};
+        manager.response_type = XCB_CLIENT_MESSAGE;
+        manager.format = 32;
+        manager.window = m_root;
+        manager.type = atom("MANAGER");
+        manager.data.data32[0] = XCB_CURRENT_TIME;
+        manager.data.data32[1] = atom("_NET_SYSTEM_TRAY_S0");
+        manager.data.data32[2] = m_manager;
+        xcb_send_event(
+            m_connection, 0, m_root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&manager));
+        sync();
+    }
+    ~FakeTray() { quit(); }
+    FakeTray(const FakeTray &) = delete;
+    FakeTray &operator=(const FakeTray &) = delete;
+
+    xcb_window_t manager() const { return m_manager; }
+    QColor background() const { return m_background; }
+    QList<xcb_window_t> icons() const { return m_icons; }
+
+    // Paints the panel's background, telling the icons (clearing them with exposures, as trays that
+    // redraw their icons do) or not.
+    void paint(const QColor &color, bool exposeIcons)
+    {
+        m_background = color;
+        const uint32_t pixel = color.rgb() & 0xffffff;
+        xcb_change_window_attributes(m_connection, m_panel, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(m_connection, 0, m_panel, 0, 0, 0, 0);
+        if (exposeIcons) {
+            for (const xcb_window_t icon : std::as_const(m_icons))
+                xcb_clear_area(m_connection, 1, icon, 0, 0, 0, 0);
+        }
+        sync();
+    }
+
+    // Takes in the icons that asked to dock since the last look.
+    void dockWaiting()
+    {
+        if (!m_connection)
+            return;
+        const xcb_atom_t opcode = atom("_NET_SYSTEM_TRAY_OPCODE");
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
+                if (message->type == opcode && message->data.data32[1] == 0) // SYSTEM_TRAY_REQUEST_DOCK
+                    embed(message->data.data32[2]);
+            }
+            std::free(event);
+        }
+    }
+
+    // Takes in icons until `count` are docked, without the program's event loop running meanwhile.
+    bool dock(int count)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_icons.size() < count && timer.elapsed() < kBound) {
+            dockWaiting();
+            QThread::msleep(5);
+        }
+        return m_icons.size() >= count;
+    }
+
+    void resizeIcons(const QSize &size)
+    {
+        m_iconSize = size;
+        for (int i = 0; i < m_icons.size(); ++i) {
+            place(m_sockets.at(i), i);
+            const uint32_t values[] = { uint32_t(size.width()), uint32_t(size.height()) };
+            xcb_configure_window(
+                m_connection, m_icons.at(i), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        }
+        sync();
+    }
+
+    // What the screen shows where the icon is: the root window's pixels, with everything on top.
+    QImage shown(xcb_window_t icon) const
+    {
+        const QRect rect = geometry(icon);
+        if (rect.isEmpty())
+            return {};
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(rect.x()), int16_t(rect.y()),
+                uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
+            nullptr);
+        if (!reply)
+            return {};
+        QImage image(rect.size(), QImage::Format_RGB32);
+        const uint8_t *data = xcb_get_image_data(reply);
+        if (xcb_get_image_data_length(reply) >= rect.width() * rect.height() * 4) {
+            for (int y = 0; y < rect.height(); ++y)
+                std::memcpy(image.scanLine(y), data + y * rect.width() * 4, std::size_t(rect.width()) * 4);
+        }
+        std::free(reply);
+        return image;
+    }
+
+    // The icon's place on the screen; empty when it is not shown.
+    QRect geometry(xcb_window_t window) const
+    {
+        xcb_get_geometry_reply_t *geometry
+            = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
+        xcb_get_window_attributes_reply_t *attributes
+            = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        QRect rect;
+        if (geometry && origin && attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        std::free(geometry);
+        std::free(origin);
+        std::free(attributes);
+        return rect;
+    }
+
+    // Quits as a crashing panel does: the server takes its windows down and hands the icons to the root.
+    void quit()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        m_connection = nullptr;
+    }
+
+private:
+    xcb_atom_t atom(const char *name) const
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    }
+    // A round trip: everything sent before has reached the server.
+    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+    void place(xcb_window_t socket, int index)
+    {
+        const uint32_t values[] = { uint32_t(2 + index * (m_iconSize.width() + 2)), 2, uint32_t(m_iconSize.width()),
+            uint32_t(m_iconSize.height()) };
+        xcb_configure_window(m_connection, socket,
+            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    }
+
+    void embed(xcb_window_t icon)
+    {
+        const xcb_window_t socket = xcb_generate_id(m_connection);
+        const uint32_t parentRelative = XCB_BACK_PIXMAP_PARENT_RELATIVE;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, socket, m_panel, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP, &parentRelative);
+        place(socket, int(m_icons.size()));
+        xcb_map_window(m_connection, socket);
+        xcb_change_save_set(m_connection, XCB_SET_MODE_INSERT, icon);
+        xcb_reparent_window(m_connection, icon, socket, 0, 0);
+        const uint32_t size[] = { uint32_t(m_iconSize.width()), uint32_t(m_iconSize.height()) };
+        xcb_configure_window(m_connection, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_client_message_event_t notify {};
+        notify.response_type = XCB_CLIENT_MESSAGE;
+        notify.format = 32;
+        notify.window = icon;
+        notify.type = atom("_XEMBED");
+        notify.data.data32[0] = XCB_CURRENT_TIME;
+        notify.data.data32[1] = 0; // XEMBED_EMBEDDED_NOTIFY
+        notify.data.data32[3] = socket;
+        xcb_send_event(m_connection, 0, icon, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&notify));
+        xcb_map_window(m_connection, icon);
+        m_icons.append(icon);
+        m_sockets.append(socket);
+        sync();
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = 0;
+    xcb_window_t m_panel = 0;
+    xcb_window_t m_manager = 0;
+    QColor m_background = Qt::black;
+    QSize m_iconSize = kIconSize;
+    QList<xcb_window_t> m_icons;
+    QList<xcb_window_t> m_sockets;
+};
+
+// A panel colour no picture uses.
+const QColor kPanel(0x3c, 0x6e, 0x8c);
+
+// The colour of the mark that says the levels, as the tooltip does in words.
+Color markFor(const QString &toolTip)
+{
+    if (toolTip == QStringLiteral("82%"))
+        return Color::blue();
+    if (toolTip == QStringLiteral("18% / 23%"))
+        return Color::green();
+    if (toolTip == QStringLiteral("17% / 23%"))
+        return Color::magenta();
+    return Color::gray(); // "–": no level yet
+}
+
+// A device's item: a square with a coloured mark whose colour says the levels, as the tooltip does.
+struct Device {
+    std::shared_ptr<StatusItem> item;
+    FillView *mark = nullptr;
+
+    Device(StatusBar &bar, const QString &name)
+        : item(bar.statusItem(22))
+        , mark(new FillView(platform::ui::Rect(6, 6, 10, 10), Color::gray()))
+    {
+        item->button()->addSubview(mark);
+        item->setIdentifier(name.toLower());
+        item->setTitle(name);
+        setLevels({});
+    }
+
+    // No level yet (empty), or the levels.
+    void setLevels(const QString &levels)
+    {
+        const QString toolTip = levels.isEmpty() ? QStringLiteral("–") : levels;
+        mark->setColor(markFor(toolTip));
+        item->setToolTip(toolTip);
+    }
+};
+
+// The picture the tooltip's state is drawn as, over the panel, in an icon of `size`.
+QImage expectedPicture(const QString &toolTip, const QSize &size, const QColor &panel)
+{
+    StatusBar bar;
+    Device device(bar, QStringLiteral("Reference"));
+    device.setLevels(toolTip == QStringLiteral("–") ? QString() : toolTip);
+    const int side = std::min(size.width(), size.height());
+    QImage picture = device.item->trayPicture(double(side) / bar.thickness());
+    picture.setDevicePixelRatio(1);
+    QImage expected(size, QImage::Format_RGB32);
+    expected.fill(panel);
+    QPainter painter(&expected);
+    painter.drawImage(QPoint((size.width() - side) / 2, (size.height() - side) / 2), picture);
+    return expected;
+}
+
+// What is wrong with what the screen shows at the icon, or nothing: every corner the panel's colour,
+// every pixel the picture of the icon's tooltip on the panel.
+QString faultsOf(const FakeTray &tray, xcb_window_t window, const TrayIcon &icon)
+{
+    const QImage shown = tray.shown(window);
+    if (shown.isNull())
+        return QStringLiteral("not shown");
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+            && std::abs(a.blue() - b.blue()) <= 3;
+    };
+    QStringList faults;
+    for (const QPoint corner : { QPoint(0, 0), QPoint(shown.width() - 1, 0), QPoint(0, shown.height() - 1),
+             QPoint(shown.width() - 1, shown.height() - 1) }) {
+        if (!near(shown.pixelColor(corner), tray.background()))
+            faults << QStringLiteral("corner (%1, %2) is %3, not the panel's %4")
+                          .arg(corner.x())
+                          .arg(corner.y())
+                          .arg(shown.pixelColor(corner).name(), tray.background().name());
+    }
+    const QImage expected = expectedPicture(icon.toolTip(), shown.size(), tray.background());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += !near(shown.pixelColor(x, y), expected.pixelColor(x, y));
+    if (differing)
+        faults << QStringLiteral("%1 pixels differ from the picture of \"%2\"").arg(differing).arg(icon.toolTip());
+    return faults.join(QStringLiteral("; "));
+}
+
+xcb_window_t windowOf(TrayIcon *icon)
+{
+    auto *xembed = dynamic_cast<XEmbedTrayIcon *>(icon);
+    return xembed ? xcb_window_t(xembed->window()->winId()) : XCB_NONE;
+}
+
+// Runs the event loop, the tray taking in whatever asks, until `done` or the bound.
+bool waitFor(FakeTray &tray, const std::function<bool()> &done, int bound = kBound)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < bound) {
+        tray.dockWaiting();
+        QCoreApplication::processEvents();
+        if (done())
+            return true;
+        QTest::qWait(20);
+    }
+    tray.dockWaiting();
+    return done();
+}
+
+} // namespace
+
+class XEmbedTrayTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit XEmbedTrayTest(bool onX)
+        : m_onX(onX)
+    {
+    }
+
+private slots:
+    // Whatever the order of the levels, the tray's embedding, the first drawing, the panel's painting
+    // and its size, the icon ends up showing the item's latest state on the panel's current background.
+    void theIconShowsTheLatestStateOnThePanel_data()
+    {
+        QTest::addColumn<QString>("panel"); // "before": painted before docking; "late": after the first
+                                            // picture, telling the icons nothing; "late, exposing": and
+                                            // clearing them with exposures
+        QTest::addColumn<QString>("levels"); // "before docking", "before the first drawing", "after"
+        QTest::addColumn<QSize>("resized"); // the panel's size for its icons at the end; empty: kept
+
+        QTest::newRow("levels before docking") << "before"
+                                               << "before docking" << QSize();
+        QTest::newRow("levels before the first drawing") << "before"
+                                                         << "before the first drawing" << QSize();
+        QTest::newRow("levels after the first drawing") << "before"
+                                                        << "after" << QSize();
+        QTest::newRow("a panel painting late, telling nothing") << "late"
+                                                                << "after" << QSize();
+        QTest::newRow("a panel painting late, exposing its icons") << "late, exposing"
+                                                                   << "after" << QSize();
+        QTest::newRow("levels before docking, a panel painting late") << "late"
+                                                                      << "before docking" << QSize();
+        QTest::newRow("a panel making its icons smaller") << "before"
+                                                          << "after" << QSize(22, 16);
+        QTest::newRow("a panel making its icons larger") << "before"
+                                                         << "after" << QSize(28, 26);
+        QTest::newRow("a late panel making its icons larger") << "late"
+                                                              << "before the first drawing" << QSize(28, 26);
+    }
+
+    void theIconShowsTheLatestStateOnThePanel()
+    {
+        if (!m_onX)
+            QSKIP("needs Xvfb");
+        QFETCH(QString, panel);
+        QFETCH(QString, levels);
+        QFETCH(QSize, resized);
+        FakeTray tray;
+        if (panel == QLatin1String("before"))
+            tray.paint(kPanel, false);
+        StatusBar bar;
+        Device buds(bar, QStringLiteral("Galaxy Buds2"));
+        Device keyboard(bar, QStringLiteral("Magic Keyboard"));
+        keyboard.setLevels(QStringLiteral("82%"));
+        if (levels == QLatin1String("before docking"))
+            buds.setLevels(QStringLiteral("18% / 23%"));
+        TrayStatusBarPresenter presenter(bar, TrayStatusBarPresenter::Protocol::xembed, {}, tray.manager());
+        presenter.flush();
+        const QList<TrayIcon *> icons = presenter.trayIcons();
+        QCOMPARE(icons.size(), 2);
+        QVERIFY(tray.dock(2));
+        if (levels == QLatin1String("before the first drawing"))
+            buds.setLevels(QStringLiteral("18% / 23%")); // the tray took the icons in; the program has not heard yet
+        // The first pictures are on the screen (on a black panel when it is late): a mark shows in the middle
+        // of each, where the panel showed before.
+        QVERIFY(waitFor(tray, [&] {
+            for (TrayIcon *icon : icons) {
+                const QImage shown = tray.shown(windowOf(icon));
+                const QColor middle = shown.isNull() ? QColor() : shown.pixelColor(shown.rect().center());
+                if (!middle.isValid() || middle.rgb() == QColor(Qt::black).rgb() || middle.rgb() == kPanel.rgb())
+                    return false;
+            }
+            return true;
+        }));
+        if (levels == QLatin1String("after"))
+            buds.setLevels(QStringLiteral("18% / 23%"));
+        if (panel != QLatin1String("before"))
+            tray.paint(kPanel, panel == QLatin1String("late, exposing"));
+        if (resized.isValid())
+            tray.resizeIcons(resized);
+
+        QString faults;
+        const bool clean = waitFor(tray, [&] {
+            faults.clear();
+            for (TrayIcon *icon : icons) {
+                const QString found = faultsOf(tray, windowOf(icon), *icon);
+                if (!found.isEmpty())
+                    faults += icon->title() + QStringLiteral(": ") + found + QStringLiteral(". ");
+            }
+            return faults.isEmpty();
+        });
+        QVERIFY2(clean, qPrintable(faults));
+        QCOMPARE(presenter.trayIcon(buds.item.get())->toolTip(), QStringLiteral("18% / 23%"));
+        if (resized.isValid())
+            QCOMPARE(tray.geometry(windowOf(icons[0])).size(), resized);
+    }
+
+    // A panel restarted under the running program (a crash, a new theme): the new tray may even get the
+    // window numbers of the one that went. The icons dock in it again and show their items' latest state
+    // on its background, which it paints after it took them in.
+    void aTrayStartedAnewGetsTheIconsWithTheirLatestPictures()
+    {
+        if (!m_onX)
+            QSKIP("needs Xvfb");
+        auto first = std::make_unique<FakeTray>();
+        first->paint(kPanel, false);
+        StatusBar &bar = StatusBar::system();
+        Device buds(bar, QStringLiteral("Galaxy Buds2"));
+        Device keyboard(bar, QStringLiteral("Magic Keyboard"));
+        keyboard.setLevels(QStringLiteral("82%"));
+        const auto icons = [&bar] {
+            const auto *presenter = dynamic_cast<const TrayStatusBarPresenter *>(bar.presenter());
+            return presenter ? presenter->trayIcons() : QList<TrayIcon *>();
+        };
+        const auto shownCleanly = [&icons](FakeTray &tray, QString &faults) {
+            return waitFor(tray, [&] {
+                faults.clear();
+                if (icons().size() != 2 || tray.icons().size() != 2)
+                    faults = QStringLiteral("%1 icons, %2 docked").arg(icons().size()).arg(tray.icons().size());
+                for (TrayIcon *icon : icons()) {
+                    if (!tray.icons().contains(windowOf(icon))) {
+                        faults += icon->title() + QStringLiteral(" not docked. ");
+                        continue;
+                    }
+                    const QString found = faultsOf(tray, windowOf(icon), *icon);
+                    if (!found.isEmpty())
+                        faults += icon->title() + QStringLiteral(": ") + found + QStringLiteral(". ");
+                }
+                return faults.isEmpty();
+            });
+        };
+        QString faults;
+        QVERIFY2(shownCleanly(*first, faults), qPrintable(faults));
+
+        for (const bool sameWindow : { true, false }) {
+            const xcb_window_t before = first->manager();
+            first->quit();
+            // Gone as far as the server is concerned before the next one connects, which then gets the
+            // same window numbers; with another client between them, others.
+            QVERIFY(waitFor(*first,
+                [] { return !platform::xcb::selectionOwner(platform::xcb::connection(), "_NET_SYSTEM_TRAY_S0"); }));
+            // Another client holding the gone tray's numbers meanwhile.
+            xcb_connection_t *between = sameWindow ? nullptr : xcb_connect(nullptr, nullptr);
+            buds.setLevels(sameWindow ? QStringLiteral("18% / 23%") : QStringLiteral("17% / 23%"));
+            auto next = std::make_unique<FakeTray>();
+            if (between)
+                xcb_disconnect(between);
+            QCOMPARE(next->manager() == before, sameWindow);
+            QVERIFY(waitFor(*next, [&] { return next->icons().size() == 2; }));
+            next->paint(kPanel, false);
+            QVERIFY2(shownCleanly(*next, faults), qPrintable(faults));
+            first = std::move(next);
+        }
+    }
+
+private:
+    bool m_onX;
+};
+
+int main(int argc, char **argv) { return runOffscreenThenOnX<XEmbedTrayTest>(argc, argv); }
+
+#include "xembedtray_test.moc"
