@@ -26,6 +26,18 @@ using namespace apptest;
 namespace {
 constexpr int kBound = 10000;
 
+// The process's notification centre for a test, with banners the user allowed: the low-battery notices
+// the program delivers are kept in `center`.
+struct AllowedNotifications {
+    AllowedNotifications()
+    {
+        center.setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+        center.setAlertStyle(platform::AlertStyle::Banner);
+    }
+    platform::MemoryUserNotificationCenter center;
+    platform::ScopedUserNotificationCenter use { center };
+};
+
 // A machine read from a sysfs tree, installed as the process's registry (as on a real machine).
 struct Machine {
     explicit Machine(const QString &root)
@@ -437,10 +449,8 @@ private slots:
     // share, and "Low" at the threshold gives the low-battery notice.
     void levelWordAlertsAtTheThreshold()
     {
-        platform::MemoryUserNotificationCenter notifications;
-        notifications.setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
-        notifications.setAlertStyle(platform::AlertStyle::Banner);
-        platform::ScopedUserNotificationCenter useNotifications(notifications);
+        AllowedNotifications allowed;
+        auto &notifications = allowed.center;
         SysfsTree tree(QStringLiteral("unifying"));
         QVERIFY(tree.isValid());
         Machine machine(tree.root());
@@ -562,10 +572,8 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(QStringList, steps);
 
-        platform::MemoryUserNotificationCenter notifications;
-        notifications.setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
-        notifications.setAlertStyle(platform::AlertStyle::Banner);
-        platform::ScopedUserNotificationCenter useNotifications(notifications);
+        AllowedNotifications allowed;
+        auto &notifications = allowed.center;
         SysfsTree tree(QStringLiteral("desktop"));
         QVERIFY(tree.isValid());
         Bluez bluez;
@@ -664,10 +672,8 @@ private slots:
         QFETCH(QVariantList, changes);
         QFETCH(QStringList, shown);
 
-        platform::MemoryUserNotificationCenter notifications;
-        notifications.setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
-        notifications.setAlertStyle(platform::AlertStyle::Banner);
-        platform::ScopedUserNotificationCenter useNotifications(notifications);
+        AllowedNotifications allowed;
+        auto &notifications = allowed.center;
         SysfsTree tree(QStringLiteral("desktop"));
         QVERIFY(tree.isValid());
         Bluez bluez;

@@ -1,5 +1,6 @@
 // The colours an X11 tray tells its icons: first without an X server (offscreen), then on a private Xvfb
 // where another client plays the tray manager, owns its selection and sets (or mangles) the property.
+#include "../../desktop/src/xcbconnection_p.h"
 #include "platform/ui/statusbar.h"
 #include "platform/ui/traycolors.h"
 #include "platform/ui/traystatusbarpresenter.h"
@@ -8,7 +9,6 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <cstring>
 #include <xcb/xcb.h>
 
 using namespace platform::ui;
@@ -47,14 +47,7 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    }
+    xcb_atom_t atom(const char *name) { return platform::xcb::atom(m_connection, name); }
     // A round trip: everything sent before has reached the server.
     void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
 
