@@ -265,41 +265,55 @@ std::optional<QString> Bundle::applicationOfExecutable(const QString &executable
     return std::nullopt;
 }
 
+namespace {
+    // The resource bundle of `lib`, looked for once per process while it is found; null while it is not.
+    const Bundle *knownModule(const QString &lib)
+    {
+        {
+            std::lock_guard lock(s_mutex);
+            if (const auto it = s_modules.find(lib); it != s_modules.end())
+                return it->second.get();
+        }
+        auto found = search(lib);
+        if (!found)
+            return nullptr;
+        std::lock_guard lock(s_mutex);
+        const auto [it, inserted] = s_modules.emplace(lib, std::make_unique<Bundle>(std::move(*found)));
+        return it->second.get();
+    }
+
+    // The line that says a library's bundle is missing, and where it was looked for.
+    QString missingLine(const QString &lib)
+    {
+        QString program = QFileInfo(executablePath()).fileName();
+        if (program.isEmpty())
+            program = QStringLiteral("program");
+        return QStringLiteral("%1: unable to find bundle named %2_%2 in %3; the installation is incomplete")
+            .arg(program, lib, searchedFolders().join(QStringLiteral(", ")));
+    }
+}
+
 const Bundle &Bundle::module(const QString &lib)
 {
-    {
-        std::lock_guard lock(s_mutex);
-        auto it = s_modules.find(lib);
-        if (it != s_modules.end())
-            return *it->second;
-    }
-    auto found = search(lib);
-    if (!found) {
-        // A missing bundle is a broken installation: nothing that needs its texts can work. Said in one
-        // line, and the process ends at once with status 1 (programs check their bundles first thing, see
-        // `missingModule`, so nothing is left unsaved by then).
-        const QByteArray message = (missingModule({ lib }) + u'\n').toLocal8Bit();
-        std::fputs(message.constData(), stderr);
-        std::fflush(stderr);
-        std::_Exit(EXIT_FAILURE);
-    }
-    std::lock_guard lock(s_mutex);
-    auto [it, inserted] = s_modules.emplace(lib, std::make_unique<Bundle>(std::move(*found)));
-    return *it->second;
+    if (const Bundle *known = knownModule(lib))
+        return *known;
+    // A missing bundle is a broken installation: nothing that needs its texts can work. Said in one line,
+    // and the process ends at once with status 1 (programs check their bundles first thing, see
+    // `missingModule`, so nothing is left unsaved by then).
+    const QByteArray message = (missingLine(lib) + u'\n').toLocal8Bit();
+    std::fputs(message.constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 std::optional<Bundle> Bundle::find(const QString &lib) { return search(lib); }
 
 QString Bundle::missingModule(const QStringList &libs)
 {
+    // The bundles found here are the ones `module` hands out later, without looking again.
     for (const QString &lib : libs) {
-        if (search(lib))
-            continue;
-        QString program = QFileInfo(executablePath()).fileName();
-        if (program.isEmpty())
-            program = QStringLiteral("program");
-        return QStringLiteral("%1: unable to find bundle named %2_%2 in %3; the installation is incomplete")
-            .arg(program, lib, searchedFolders().join(QStringLiteral(", ")));
+        if (!knownModule(lib))
+            return missingLine(lib);
     }
     return {};
 }

@@ -39,7 +39,8 @@ public:
     static std::optional<Bundle> find(const QString &lib);
     /// Empty when every library's bundle is found; else one line naming the first missing bundle and
     /// the folders it was looked for in ("<program>: unable to find bundle named <lib>_<lib> in ...").
-    /// Programs ask it first thing and end with it, before they have anything to lose.
+    /// Programs ask it first thing and end with it, before they have anything to lose; the bundles it
+    /// finds are the ones `module` gives later.
     static QString missingModule(const QStringList &libs);
 
     QString path() const { return m_path; }
