@@ -185,10 +185,16 @@ namespace {
         drawSymbolIn(context, QStringLiteral("bolt.fill"), box);
     }
 
-    void drawDash(platform::ui::GraphicsContext &context, double side)
+    // What a rendition draws in: the square less kTrayInset at every edge. The plate of a tray picture
+    // ends at the square's top and bottom with rounded corners: digits or bars that reach it there merge
+    // with the panel and the tile loses its border.
+    Rect trayArea(double side)
     {
-        drawNoValueIn(context, Rect(LevelDrawing::kTrayInset, 0, side - 2 * LevelDrawing::kTrayInset, side));
+        const double inset = LevelDrawing::kTrayInset;
+        return Rect(inset, inset, side - 2 * inset, side - 2 * inset);
     }
+
+    void drawDash(platform::ui::GraphicsContext &context, double side) { drawNoValueIn(context, trayArea(side)); }
 
     // The level's digits (orange when low and `warns`), or the no-value text in their place: a tray
     // icon is never blank.
@@ -242,54 +248,65 @@ namespace {
         return side * context.backingScale() * std::sqrt(std::abs(context.transform().determinant()));
     }
 
-    // The height of the bolt above digits or bars or below a symbol.
+    // The height of the bolt below a symbol.
     double boltHeight(double side) { return std::round(side * 0.4); }
+    // The height of the bolt's band above digits or bars: less than below a symbol, since the digits
+    // need the height more than a symbol does.
+    double boltBandHeight(double side) { return std::round(side * 0.32); }
     // The width of the bolt's column beside two rows of digits.
     double boltWidth(double side) { return std::round(side * 0.27); }
 
-    // Two rows of digits (first above second) in `area`, half a point above, below and between them.
-    void drawRows(platform::ui::GraphicsContext &context, const LevelDrawing::TrayDevice &device, bool warns,
-        const Rect &area)
+    // Two rows of digits (first above second) in `area`, a point between them.
+    void drawRows(
+        platform::ui::GraphicsContext &context, const LevelDrawing::TrayDevice &device, bool warns, const Rect &area)
     {
-        const double half = area.height() / 2;
-        drawLevel(context, device.levels[0], warns, Rect(area.minX(), area.minY() + half + 0.25, area.width(), half - 0.75));
-        drawLevel(context, device.levels[1], warns, Rect(area.minX(), area.minY() + 0.5, area.width(), half - 0.75));
+        const double row = (area.height() - 1) / 2;
+        drawLevel(context, device.levels[0], warns, Rect(area.minX(), area.maxY() - row, area.width(), row));
+        drawLevel(context, device.levels[1], warns, Rect(area.minX(), area.minY(), area.width(), row));
     }
 
     // Compact: digits (two rows for two units), or with bars on one bar per level across the square; a
     // charging device's bolt above a single level or the bars, in a column at the right of two rows.
     void paintCompact(platform::ui::GraphicsContext &context, double side, const LevelDrawing::TrayDevice &device)
     {
-        const double inset = LevelDrawing::kTrayInset;
-        const double inner = side - 2 * inset;
-        const double bolt = device.charging ? boltHeight(side) : 0;
+        const Rect area = trayArea(side);
         const bool two = device.levels.size() > 1;
         const bool bars = Settings::barMode();
         if (two && !bars) {
             // The rows are as high as half the square whatever their width: the bolt's column beside them
             // costs them little. Two units' digits are never orange here, as the item writes them.
             const double column = device.charging ? boltWidth(side) : 0;
-            drawRows(context, device, false, Rect(inset, 0, inner - (device.charging ? column + 1 : 0), side));
+            drawRows(context, device, false,
+                Rect(area.minX(), area.minY(), area.width() - (device.charging ? column + 1 : 0), area.height()));
             if (device.charging)
-                drawBolt(context, Rect(side - inset - column, 1, column, side - 2));
+                drawBolt(context, Rect(area.maxX() - column, area.minY(), column, area.height()));
             return;
         }
         // The bolt's band at the top, a point above what stays below it.
-        const Rect below(inset, 1, inner, side - 2 - (device.charging ? bolt + 1 : 0));
+        const double bolt = device.charging ? boltBandHeight(side) : 0;
+        const Rect below(area.minX(), area.minY(), area.width(), area.height() - (device.charging ? bolt + 1 : 0));
         if (device.charging)
-            drawBolt(context, Rect(inset, side - 1 - bolt, inner, bolt));
+            drawBolt(context, Rect(area.minX(), area.maxY() - bolt, area.width(), bolt));
         if (!bars) {
             // A single level: its digits are orange when low, as the item draws them (not the computer's).
             drawLevel(context, device.levels.front(), !device.computer, below);
             return;
         }
-        const double thickness = std::round(side * (two ? 0.23 : 0.3));
-        const double gap = two ? std::round(side * 0.14) : 0;
-        const double stack = double(device.levels.size()) * thickness + gap * double(device.levels.size() - 1);
+        // A stack that does not fit (two bars under the bolt) gets a narrower gap and thinner bars
+        // rather than reach the edge.
+        const double count = double(device.levels.size());
+        double thickness = std::round(side * (two ? 0.23 : 0.3));
+        double gap = two ? std::round(side * 0.14) : 0;
+        if (count * thickness + gap * (count - 1) > below.height()) {
+            const double factor = below.height() / (count * thickness + gap * (count - 1));
+            gap = two ? std::max(1.0, std::floor(gap * factor)) : 0;
+            thickness = std::max(1.0, std::floor((below.height() - gap * (count - 1)) / count));
+        }
+        const double stack = count * thickness + gap * (count - 1);
         double y = std::round(below.minY() + (below.height() + stack) / 2);
         for (const std::optional<std::uint8_t> &level : device.levels) {
             y -= thickness;
-            const Rect track(inset, y, inner, thickness);
+            const Rect track(area.minX(), y, area.width(), thickness);
             drawTrayBar(context, track, level,
                 LevelDrawing::barColor(level, Settings::useLevelColors(), device.charging), false, track);
             y -= gap;
@@ -301,8 +318,7 @@ namespace {
     // and the bolt below it; in a small square the bolt stands in the symbol's place.
     void paintIconAndText(platform::ui::GraphicsContext &context, double side, const LevelDrawing::TrayDevice &device)
     {
-        const double inset = LevelDrawing::kTrayInset;
-        const double inner = side - 2 * inset;
+        const Rect area = trayArea(side);
         const bool warns = !device.computer;
         const auto drawSymbol = [&](const Rect &box) {
             if (device.computer) {
@@ -313,7 +329,7 @@ namespace {
         };
         if (device.levels.size() > 1) {
             const double column = std::round(side * 0.3);
-            const Rect columnBox(inset, 1, column, side - 2);
+            const Rect columnBox(area.minX(), area.minY(), column, area.height());
             bool symbol = true;
             if (!device.charging) {
                 symbol = drawSymbol(columnBox);
@@ -321,15 +337,16 @@ namespace {
                 drawBolt(context, columnBox);
             } else {
                 const double bolt = boltHeight(side);
-                drawBolt(context, Rect(inset, 1, column, bolt));
-                drawSymbol(Rect(inset, bolt + 2, column, side - bolt - 3));
+                drawBolt(context, Rect(area.minX(), area.minY(), column, bolt));
+                drawSymbol(Rect(area.minX(), area.minY() + bolt + 1, column, area.height() - bolt - 1));
             }
-            const double x = symbol ? inset + column + 1 : inset;
-            drawRows(context, device, warns, Rect(x, 0, side - inset - x, side));
+            const double x = symbol ? area.minX() + column + 1 : area.minX();
+            drawRows(context, device, warns, Rect(x, area.minY(), area.maxX() - x, area.height()));
             return;
         }
-        const double digitsHeight = std::round(side * 0.45);
-        const Rect upper(inset, digitsHeight + 1, inner, side - digitsHeight - 2);
+        // The digits' band at the bottom, a point below the symbol's.
+        const double digits = std::round(area.height() * 0.45);
+        const Rect upper(area.minX(), area.minY() + digits + 1, area.width(), area.height() - digits - 1);
         Rect symbolBox = upper;
         if (device.charging) {
             const double bolt = boltWidth(side);
@@ -338,33 +355,33 @@ namespace {
         }
         // Without a symbol the digits take the whole square.
         const bool symbol = drawSymbol(symbolBox);
-        const double top = symbol || device.charging ? digitsHeight : side;
-        drawLevel(context, device.levels.front(), warns, Rect(inset, 1, inner, top - 2));
+        drawLevel(context, device.levels.front(), warns,
+            symbol || device.charging ? Rect(area.minX(), area.minY(), area.width(), digits) : area);
     }
 
     // Vertical bars: one bar per level at the right, the symbol at the left with the bolt below it.
     void paintVerticalBars(platform::ui::GraphicsContext &context, double side, const LevelDrawing::TrayDevice &device)
     {
-        const double inset = LevelDrawing::kTrayInset;
+        const Rect area = trayArea(side);
         const double gap = std::round(side / 14);
         const double width = device.levels.size() > 1 ? std::round(side * 0.14) : std::round(side * 0.2);
-        double x = side - inset - width;
+        double x = area.maxX() - width;
         for (auto level = device.levels.rbegin(); level != device.levels.rend(); ++level) {
             // "-" over the empty track, reaching half into the gaps (two of them must not read as one line)
             // and never into the margin.
-            const double left = std::max(x - gap / 2, inset);
-            const double right = std::min(x + width + gap / 2, side - inset);
-            drawTrayBar(context, Rect(x, 1, width, side - 2), *level,
+            const double left = std::max(x - gap / 2, area.minX());
+            const double right = std::min(x + width + gap / 2, area.maxX());
+            drawTrayBar(context, Rect(x, area.minY(), width, area.height()), *level,
                 LevelDrawing::barColor(*level, Settings::useVerticalColors(), device.charging), true,
-                Rect(left, 1, right - left, side - 2));
+                Rect(left, area.minY(), right - left, area.height()));
             x -= width + gap;
         }
-        const double column = x + width - inset;
-        Rect symbolBox(inset, 1, column, side - 2);
+        const double column = x + width - area.minX();
+        Rect symbolBox(area.minX(), area.minY(), column, area.height());
         if (device.charging) {
             const double bolt = boltHeight(side);
-            drawBolt(context, Rect(inset, 1, column, bolt));
-            symbolBox = Rect(inset, bolt + 2, column, side - bolt - 3);
+            drawBolt(context, Rect(area.minX(), area.minY(), column, bolt));
+            symbolBox = Rect(area.minX(), area.minY() + bolt + 1, column, area.height() - bolt - 1);
         }
         if (!drawSymbolIn(context, device.symbolName, symbolBox) && device.levels.empty() && !device.charging)
             drawDash(context, side);

@@ -9,7 +9,9 @@
 #include <platform/ui/trayicon.h>
 #include <platform/ui/traystatusbarpresenter.h>
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSet>
 #include <QTest>
 
@@ -90,9 +92,10 @@ int differingPixels(const QImage &a, const QImage &b)
     return differing;
 }
 
-// The devices of a case: "one battery", "two batteries", "internal battery", "combined item" (the
-// keyboard, the earbuds and the computer in one item), "app icon"; each but the last also with ", no
-// level" (none of its levels known), and "two batteries, one level" (the second earbud's unknown).
+// The devices of a case: "one battery" (a keyboard), "trackpad", "two batteries", "internal battery",
+// "combined item" (the keyboard, the earbuds and the computer in one item), "app icon"; each but the
+// last also with ", no level" (none of its levels known), and "two batteries, one level" (the second
+// earbud's unknown).
 struct Scene {
     Scene(QString shown, int mode = 0, bool darkScheme = false, std::optional<Appearance> told = std::nullopt)
         : content(std::move(shown))
@@ -107,6 +110,7 @@ struct Scene {
     std::optional<Appearance> panel;
     bool charging = false;
     bool bars = false; // "Show level bars"
+    bool levelColors = false; // bars in the level's colour, in compact and in vertical bars
     // In place of the scene's levels: a single device's or the computer's, a two-unit device's first
     // (its second 5 more).
     std::optional<std::uint8_t> level;
@@ -122,6 +126,8 @@ void withFirstItem(const Scene &scene, const std::function<void(const olvane::Me
         platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kAppModeKey), scene.appMode);
         platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kSingleItemKey), combined);
         platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kBarModeKey), scene.bars);
+        platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kUseLevelColorsKey), scene.levelColors);
+        platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kUseVerticalColorsKey), scene.levelColors);
         quenby::Settings::reload();
     });
     platform::ui::ScopedAppearance appearance(scene.dark ? Appearance::darkAqua() : Appearance::aqua());
@@ -143,6 +149,9 @@ void withFirstItem(const Scene &scene, const std::function<void(const olvane::Me
             if (none)
                 found.back()->setBatteryLevel(std::nullopt);
         }
+        if (content == QStringLiteral("trackpad"))
+            found.push_back(single(QStringLiteral("Magic Trackpad"), kKeyboard, std::uint8_t(level < 0 ? 71 : level),
+                QStringLiteral("Trackpad")));
         if (content == QStringLiteral("two batteries") || combined) {
             std::optional<std::uint8_t> first;
             std::optional<std::uint8_t> second;
@@ -258,6 +267,70 @@ QList<platform::ui::Rect> rects(const std::vector<platform::ui::DrawCall> &calls
             found << call.rect;
     }
     return found;
+}
+
+// Where a call of a rendition puts ink, in the square's points: a text's glyphs as the font draws them
+// (from the top of its rectangle, cut at the rectangle's edges), a stroke half its width beyond its
+// path, anything else its rectangle.
+platform::ui::Rect inkOf(const platform::ui::DrawCall &call)
+{
+    using platform::ui::Rect;
+    if (call.kind == platform::ui::DrawCall::Kind::strokePath) {
+        const Rect path = call.baseRect();
+        const double half = call.stroke.lineWidth / 2;
+        return Rect(path.minX() - half, path.minY() - half, path.width() + 2 * half, path.height() + 2 * half);
+    }
+    if (call.kind != platform::ui::DrawCall::Kind::text)
+        return call.baseRect();
+    static const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const QFont font = call.attributes.effectiveFont().toQFont(device.logicalDpiY());
+    const QFontMetricsF metrics(font, &device);
+    QPainterPath outline;
+    outline.addText(0, 0, font, call.text);
+    const QRectF glyphs = outline.boundingRect(); // y down from the baseline
+    const double advance = metrics.horizontalAdvance(call.text);
+    double x = call.rect.minX();
+    switch (call.attributes.effectiveParagraphStyle().alignment) {
+    case platform::ui::TextAlignment::center:
+        x += (call.rect.width() - advance) / 2;
+        break;
+    case platform::ui::TextAlignment::right:
+        x += call.rect.width() - advance;
+        break;
+    default:
+        break;
+    }
+    const double baseline = call.rect.maxY() - metrics.ascent();
+    const QRectF ink
+        = QRectF(x + glyphs.left(), baseline - glyphs.bottom(), glyphs.width(), glyphs.height())
+              .intersected(QRectF(call.rect.minX(), call.rect.minY(), call.rect.width(), call.rect.height()));
+    return call.transform.mapRect(Rect(ink.x(), ink.y(), ink.width(), ink.height()));
+}
+
+// How far the painted pixels of `picture` (its plate's colour where it is transparent) reach into the rows
+// within `rows` pixels of its top and bottom edges: the most any of them differs from the plate in a
+// colour channel, as a share of how much the text colour differs from the plate.
+double inkAtTopAndBottom(const QImage &picture, bool dark, int rows)
+{
+    const QColor plate
+        = QColor::fromRgba(dark ? platform::ui::StatusItem::kDarkTrayPlate : platform::ui::StatusItem::kLightTrayPlate);
+    const QColor text = dark ? Qt::white : Qt::black;
+    QImage pixels = picture; // laid on the plate pixel for pixel, whatever its device-pixel ratio
+    pixels.setDevicePixelRatio(1);
+    const QImage shown = onPanel(pixels, plate);
+    const double full = std::abs(text.red() - plate.red());
+    double most = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        if (y >= rows && y < shown.height() - rows)
+            continue;
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            const int channel = std::max({ std::abs(c.red() - plate.red()), std::abs(c.green() - plate.green()),
+                std::abs(c.blue() - plate.blue()) });
+            most = std::max(most, channel / full);
+        }
+    }
+    return most;
 }
 
 const char *modeName(int mode)
@@ -568,6 +641,142 @@ private slots:
                 QVERIFY2(shown.contains(QStringLiteral("18")) && shown.contains(QStringLiteral("23")),
                     qPrintable(shown.join(QLatin1Char(' '))));
             }
+        }
+    }
+
+    void everyRenditionKeepsInsideTheTile_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("appMode");
+        QTest::addColumn<bool>("bars");
+        QTest::addColumn<bool>("charging");
+        struct Case {
+            const char *content;
+            int appMode;
+            bool bars;
+            bool charging;
+        };
+        // Compact digits of one level and bars without a bolt have room enough: they were never near the edge.
+        const Case cases[] = {
+            { "trackpad", 0, false, true },
+            { "trackpad", 0, true, true },
+            { "trackpad", 1, false, true },
+            { "trackpad", 1, false, false },
+            { "trackpad", 3, false, true },
+            { "trackpad", 3, false, false },
+            { "two batteries", 0, false, false },
+            { "two batteries", 0, true, true },
+            { "two batteries", 1, false, true },
+            { "two batteries", 3, false, true },
+            { "two batteries", 3, false, false },
+            { "internal battery", 0, false, true },
+            { "internal battery", 0, true, true },
+            { "internal battery", 1, false, true },
+            { "internal battery", 1, false, false },
+            { "internal battery", 3, false, true },
+            { "internal battery", 3, false, false },
+        };
+        for (const Case &c : cases) {
+            QTest::addRow("%s, %s%s, %s", c.content, modeName(c.appMode), c.bars ? " with bars" : "",
+                c.charging ? "charging" : "not charging")
+                << c.content << c.appMode << c.bars << c.charging;
+        }
+    }
+
+    // The picture's plate ends at the square's top and bottom with rounded corners: digits, symbols and
+    // bars that reach its edge merge with the panel there and the tile loses its border. Nothing is
+    // drawn within the margin that keeps neighbours apart, at the top and bottom as at the sides.
+    void everyRenditionKeepsInsideTheTile()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, appMode);
+        QFETCH(bool, bars);
+        QFETCH(bool, charging);
+        Scene scene { content, appMode, false, std::nullopt };
+        scene.bars = bars;
+        scene.charging = charging;
+        const double inset = quenby::LevelDrawing::kTrayInset;
+        const platform::ui::Rect inner(inset, inset, 22 - 2 * inset, 22 - 2 * inset);
+        // 22 pixels, and 44, where a two-unit device's column has room for its symbol and the bolt.
+        for (double scale : { 1.0, 2.0 }) {
+            const auto calls = renditionCalls(scene, scale);
+            QVERIFY(!calls.empty());
+            for (const platform::ui::DrawCall &call : calls) {
+                const platform::ui::Rect ink = inkOf(call);
+                // Round digits reach a little below the baseline and above the capitals' height, as
+                // fonts draw them to look as high as flat ones.
+                const double overshoot = call.kind == platform::ui::DrawCall::Kind::text
+                    ? 0.04 * call.attributes.effectiveFont().pointSize()
+                    : 0;
+                const double e = overshoot + 1e-9;
+                QVERIFY2(ink.minX() >= inner.minX() - e && ink.maxX() <= inner.maxX() + e
+                        && ink.minY() >= inner.minY() - e && ink.maxY() <= inner.maxY() + e,
+                    qPrintable(QStringLiteral("at %1 px: \"%2\" (call %3) at x %4 to %5, y %6 to %7")
+                                   .arg(22 * scale)
+                                   .arg(call.text)
+                                   .arg(int(call.kind))
+                                   .arg(ink.minX())
+                                   .arg(ink.maxX())
+                                   .arg(ink.minY())
+                                   .arg(ink.maxY())));
+            }
+        }
+    }
+
+    void theTileKeepsItsTopAndBottomEdges_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("appMode");
+        QTest::addColumn<bool>("bars");
+        QTest::addColumn<bool>("levelColors");
+        QTest::addColumn<bool>("dark");
+        struct Case {
+            const char *name;
+            const char *content;
+            int appMode;
+            bool bars;
+            bool levelColors;
+        };
+        const Case cases[] = {
+            { "trackpad, compact", "trackpad", 0, false, false },
+            { "trackpad, icon and text", "trackpad", 1, false, false },
+            { "trackpad, vertical bars", "trackpad", 3, false, false },
+            { "trackpad, vertical bars in level colours", "trackpad", 3, false, true },
+            { "two batteries, compact with bars", "two batteries", 0, true, false },
+            { "two batteries, compact with bars in level colours", "two batteries", 0, true, true },
+            { "internal battery, compact", "internal battery", 0, false, false },
+            { "internal battery, icon and text", "internal battery", 1, false, false },
+            { "internal battery, vertical bars in level colours", "internal battery", 3, false, true },
+        };
+        for (const Case &c : cases) {
+            for (bool dark : { false, true }) {
+                QTest::addRow("%s, %s scheme", c.name, dark ? "dark" : "light")
+                    << c.content << c.appMode << c.bars << c.levelColors << dark;
+            }
+        }
+    }
+
+    // As trays show the picture, at the sizes they ask for (trayer 22 pixels high gives its icons 20):
+    // the rows wholly within the margin at the tile's top and bottom are the plate's, with at most a
+    // faint edge of what stands within.
+    void theTileKeepsItsTopAndBottomEdges()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, appMode);
+        QFETCH(bool, bars);
+        QFETCH(bool, levelColors);
+        QFETCH(bool, dark);
+        Scene scene { content, appMode, dark, std::nullopt };
+        scene.charging = true;
+        scene.bars = bars;
+        scene.levelColors = levelColors;
+        scene.level = 76; // and 81: digits that stand on the baseline and one that is round below
+        for (const int pixels : { 16, 20, 22, 24, 32, 44 }) {
+            const QImage picture = trayPicture(scene, pixels / 22.0);
+            QCOMPARE(picture.height(), pixels);
+            const int margin = int(std::floor(quenby::LevelDrawing::kTrayInset * pixels / 22.0 + 1e-9));
+            const double ink = inkAtTopAndBottom(picture, dark, margin);
+            QVERIFY2(ink < 0.5, qPrintable(QStringLiteral("%1 px: ink of %2 at the edge").arg(pixels).arg(ink)));
         }
     }
 

@@ -72,11 +72,12 @@ public:
     // device's symbol above its digits (the computer: a battery filled to its charge); vertical bars
     // the symbol beside a vertical bar in the level's colour. A two-unit device shows both levels in
     // every mode, a charging device a bolt. Digits, symbols and the bolt take the bar's text colour
-    // (the digits orange where the item's view draws them orange). Trays set their icons side by side
-    // with no gap, so nothing is drawn within kTrayInset of the square's left and right edges: two
-    // neighbours' digits ("69" and "88") must not read as one number.
+    // (the digits orange where the item's view draws them orange). Nothing is drawn within kTrayInset
+    // of the square's edges: trays set their icons side by side with no gap, and two neighbours' digits
+    // ("69" and "88") must not read as one number; at the top and bottom the tile a tray picture lies
+    // on keeps its border (round digits may overshoot by what their font gives them).
 
-    /// The empty margin at the left and right of a tray rendition, in points.
+    /// The empty margin at every edge of a tray rendition, in points.
     static constexpr double kTrayInset = 2;
     /// From this many device pixels across, a rendition has room for all it shows; below it, a
     /// two-unit device in icon and text shows the bolt in place of its symbol while charging (both
