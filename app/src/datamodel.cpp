@@ -8,6 +8,7 @@
 #include <fennic/lowenergydevice.h>
 #include <fennic/singlebatterydevice.h>
 #include <tavrin/notifications.h>
+#include <tavrin/stringextensions.h>
 
 #include <QStringList>
 
@@ -148,9 +149,11 @@ void DataModel::checkLowBattery(const fennic::BatteryDevice &device)
         if (stored != m_lowBatteryAlerted.end() && stored->second == alert)
             return;
         m_lowBatteryAlerted[device.serial()] = alert;
-        // One pass over both arguments: a name holding "%2" must stay as it is.
+        // One pass over both arguments: a name holding "%2" must stay as it is. The name is isolated
+        // from the sentence, so a right-to-left one cannot reorder the words round it.
         m_deliver(localized(QStringLiteral("LOW_BATTERY")),
-            localized(QStringLiteral("LOW_BATTERY_TEXT")).arg(device.name() + side, QString::number(*level)));
+            localized(QStringLiteral("LOW_BATTERY_TEXT"))
+                .arg(tavrin::StringExtensions::isolatedName(device.name()) + side, QString::number(*level)));
         return;
     }
     if (level && stored != m_lowBatteryAlerted.end() && stored->second < *level)
