@@ -76,15 +76,6 @@ namespace {
         return tavrin::StringExtensions::displayName(device.name()).isEmpty();
     }
 
-    // The data model's devices as (identifier, device) pairs in the order of their names.
-    std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> byName(const DeviceMap &devices)
-    {
-        std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> pairs(devices.begin(), devices.end());
-        std::stable_sort(pairs.begin(), pairs.end(),
-            [](const auto &a, const auto &b) { return a.second->name() < b.second->name(); });
-        return pairs;
-    }
-
     // What status items stand for across runs (StatusItem::identifier): a device by its identifier, the
     // computer's battery, all devices in one item, and the application icon.
     QString itemIdentifier(const QString &deviceIdentifier)

@@ -126,6 +126,21 @@ std::uint8_t DataModel::alertLevel(const fennic::BatteryDevice &device) const
     return nextMultipleOfFive(*level);
 }
 
+std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> byName(const DeviceMap &devices)
+{
+    // Each name is cleaned once, not at every comparison.
+    std::vector<std::pair<QString, const DeviceMap::value_type *>> keyed;
+    keyed.reserve(devices.size());
+    for (const auto &entry : devices)
+        keyed.emplace_back(tavrin::StringExtensions::displayName(entry.second->name()), &entry);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> pairs;
+    pairs.reserve(keyed.size());
+    for (const auto &[shown, entry] : keyed)
+        pairs.emplace_back(*entry);
+    return pairs;
+}
+
 void DataModel::checkLowBattery(const fennic::BatteryDevice &device)
 {
     if (!Settings::enableNotifications())

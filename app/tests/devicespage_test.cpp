@@ -261,8 +261,9 @@ private slots:
         QVERIFY(!sheet || !sheet->isVisible());
     }
 
-    // The grid shows the devices' names and makers as names are shown everywhere, as one line; the rename
-    // sheet offers the user's name as it is shown and, left as it is, leaves the stored name untouched.
+    // The grid shows the devices' names and makers as names are shown everywhere, as one line and in the
+    // order of the names as shown; the rename sheet offers the user's name as it is shown and, left as it
+    // is, leaves the stored name untouched.
     void namesShowAsOneLine()
     {
         const QString stored = QStringLiteral("Desk\r\n\u202Ekeyboard");
@@ -273,7 +274,7 @@ private slots:
             return std::vector<std::shared_ptr<fennic::BatteryDevice>> { keyboard,
                 pair(QStringLiteral("AirPods\u2028Pro\u2069"), kPods, 70, 60) };
         };
-        rig.addPeripheral(QStringLiteral("Pebble\t\tMouse\u202C"), 40);
+        rig.addPeripheral(QStringLiteral("\tPebble\t\tMouse\u202C"), 40);
         rig.launch();
         quenby::DevicesViewController page;
         page.setController(&rig.controller());

@@ -116,17 +116,18 @@ private slots:
         QCOMPARE(rig.delegate->contactItem()->title(), QStringLiteral("Contact"));
     }
 
-    // Rows of every kind name their devices as one line, whatever the names hold.
+    // Rows of every kind name their devices as one line, whatever the names hold, in the order of the
+    // names as shown.
     void rowsNameTheirDevicesOnOneLine()
     {
         AppRig rig;
         rig.accessories = [] {
             return std::vector<std::shared_ptr<fennic::BatteryDevice>> {
-                single(QStringLiteral("Magic\nKeyboard\u202E"), kKeyboard, 80),
+                single(QStringLiteral("\u202BMagic\nKeyboard\u202C"), kKeyboard, 80),
                 pair(QStringLiteral("AirPods\tPro\u2067"), kPods, 70, 60),
             };
         };
-        rig.addPeripheral(QStringLiteral("Pebble \u2028 Mouse\u200F"), 40);
+        rig.addPeripheral(QStringLiteral("\tPebble \u2028 Mouse\u200F"), 40);
         rig.launch();
         rig.delegate->menu()->open();
         QCOMPARE(describe(*rig.delegate).filter(QRegularExpression(QStringLiteral(" (green|red)$"))),
