@@ -32,7 +32,6 @@
 #include <pirrow/about.h>
 #include <pirrow/gradientdialog.h>
 #include <pirrow/marketing.h>
-#include <tavrin/reviewcontroller.h>
 #include <platform/core/bluetoothaddress.h>
 #include <platform/core/bundle.h>
 #include <platform/core/mainqueue.h>
@@ -48,10 +47,11 @@
 #include <platform/ui/window.h>
 #include <tavrin/images.h>
 #include <tavrin/notifications.h>
+#include <tavrin/reviewcontroller.h>
+#include <tavrin/stringextensions.h>
 #include <tavrin/support.h>
 
 #include <QCoreApplication>
-
 #include <QSet>
 
 #include <algorithm>
@@ -69,13 +69,11 @@ namespace {
 
     bool isIgnored(const QString &identifier) { return Settings::isIgnored(identifier); }
 
-    // The data model's devices as (identifier, device) pairs in the order of their names.
-    std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> byName(const DeviceMap &devices)
+    // A device whose name shows as nothing (empty, or only line breaks, controls and direction marks) is
+    // treated as one without a name: no item or row of its own.
+    bool nameless(const fennic::BatteryDevice &device)
     {
-        std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> pairs(devices.begin(), devices.end());
-        std::stable_sort(pairs.begin(), pairs.end(),
-            [](const auto &a, const auto &b) { return a.second->name() < b.second->name(); });
-        return pairs;
+        return tavrin::StringExtensions::displayName(device.name()).isEmpty();
     }
 
     // What status items stand for across runs (StatusItem::identifier): a device by its identifier, the
@@ -257,13 +255,13 @@ QString AppDelegate::appIconToolTip() const
 {
     QStringList lines;
     for (const auto &[identifier, device] : byName(m_controller->model().devices())) {
-        if (isIgnored(identifier) || device->name().isEmpty())
+        if (isIgnored(identifier) || nameless(*device))
             continue;
         std::vector<std::optional<std::uint8_t>> levels { device->batteryLevel() };
         if (const auto *pair = dynamic_cast<const fennic::DoubleBatteryDevice *>(device.get()))
             levels = { pair->firstLevel(), pair->secondLevel() };
-        lines.append(LevelDrawing::trayLine(Settings::customName(identifier).value_or(device->name()),
-            LevelDrawing::trayState(levels, device->isCharging())));
+        lines.append(LevelDrawing::trayLine(
+            BaseView::shownName(identifier, device->name()), LevelDrawing::trayState(levels, device->isCharging())));
     }
     if (const ammerl::InternalBattery *battery = m_controller->internalBattery(); battery && !isIgnored(kInternal)) {
         const std::optional<std::int64_t> charge = battery->charge();
@@ -394,7 +392,7 @@ void AppDelegate::createItems()
     const olvane::IMenuBarItemController &menuBar = m_controller->menuBar();
     int position = 0;
     for (const auto &[identifier, device] : byName(m_controller->model().devices())) {
-        if (isIgnored(identifier) || !LevelDrawing::hasImage(*device) || device->name().isEmpty())
+        if (isIgnored(identifier) || !LevelDrawing::hasImage(*device) || nameless(*device))
             continue;
         const auto items = menuBar.items();
         const auto existing = std::find_if(
@@ -529,7 +527,7 @@ void AppDelegate::buildMenu()
                 m_menu->addItem(item);
         }
         for (const auto &[identifier, device] : byName(devices)) {
-            if (device->name().isEmpty())
+            if (nameless(*device))
                 continue;
             MenuItem *item = nullptr;
             if (const auto lowEnergy = std::dynamic_pointer_cast<fennic::LowEnergyDevice>(device))
@@ -584,7 +582,7 @@ namespace {
 
 MenuItem *AppDelegate::deviceMenuItem(const std::shared_ptr<fennic::BatteryDevice> &device)
 {
-    if (device->name().isEmpty())
+    if (nameless(*device))
         return nullptr;
     MenuItem *item = deviceRow(*this, identifierTag(device->serial()));
     if (const auto single = std::dynamic_pointer_cast<fennic::SingleBatteryDevice>(device)) {
@@ -625,7 +623,7 @@ MenuItem *AppDelegate::internalMenuItem()
 
 MenuItem *AppDelegate::lowEnergyMenuItem(const std::shared_ptr<fennic::LowEnergyDevice> &device)
 {
-    if (device->name().isEmpty())
+    if (nameless(*device))
         return nullptr;
     MenuItem *item = deviceRow(*this, identifierTag(device->serial()));
     if (const auto row = rowController<SingleBatteryViewController>(kSingleRowIdentifier)) {
@@ -657,7 +655,7 @@ void AppDelegate::toggleDevice(const platform::Notification &notification)
         toggleIgnored(kInternal);
     } else {
         for (const auto &[identifier, device] : m_controller->model().devices()) {
-            if (!LevelDrawing::hasImage(*device) || device->name().isEmpty())
+            if (!LevelDrawing::hasImage(*device) || nameless(*device))
                 continue;
             if (identifierHash(device->serial()) == hash) {
                 toggleIgnored(device->serial());

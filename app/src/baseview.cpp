@@ -7,6 +7,7 @@
 #include <olvane/menubar.h>
 #include <olvane/textutilities.h>
 #include <platform/ui/font.h>
+#include <tavrin/stringextensions.h>
 
 namespace quenby {
 
@@ -60,11 +61,18 @@ const QString &BaseView::kindName() const
 
 double BaseView::itemWidth() const { return 0; }
 
+QString BaseView::shownName(const QString &identifier, const QString &deviceName)
+{
+    if (const auto custom = Settings::customName(identifier)) {
+        if (QString shown = tavrin::StringExtensions::displayName(*custom); !shown.isEmpty())
+            return shown;
+    }
+    return tavrin::StringExtensions::displayName(deviceName);
+}
+
 QString BaseView::customNameOr(const QString &fallback) const
 {
-    if (!m_device)
-        return fallback;
-    return Settings::customName(m_device->serial()).value_or(fallback);
+    return m_device ? shownName(m_device->serial(), fallback) : tavrin::StringExtensions::displayName(fallback);
 }
 
 QString BaseView::measuredName() const { return m_device ? customNameOr(kindName()) : QString(); }

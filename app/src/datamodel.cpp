@@ -8,6 +8,7 @@
 #include <fennic/lowenergydevice.h>
 #include <fennic/singlebatterydevice.h>
 #include <tavrin/notifications.h>
+#include <tavrin/stringextensions.h>
 
 #include <QStringList>
 
@@ -125,6 +126,21 @@ std::uint8_t DataModel::alertLevel(const fennic::BatteryDevice &device) const
     return nextMultipleOfFive(*level);
 }
 
+std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> byName(const DeviceMap &devices)
+{
+    // Each name is cleaned once, not at every comparison.
+    std::vector<std::pair<QString, const DeviceMap::value_type *>> keyed;
+    keyed.reserve(devices.size());
+    for (const auto &entry : devices)
+        keyed.emplace_back(tavrin::StringExtensions::displayName(entry.second->name()), &entry);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> pairs;
+    pairs.reserve(keyed.size());
+    for (const auto &[shown, entry] : keyed)
+        pairs.emplace_back(*entry);
+    return pairs;
+}
+
 void DataModel::checkLowBattery(const fennic::BatteryDevice &device)
 {
     if (!Settings::enableNotifications())
@@ -148,9 +164,11 @@ void DataModel::checkLowBattery(const fennic::BatteryDevice &device)
         if (stored != m_lowBatteryAlerted.end() && stored->second == alert)
             return;
         m_lowBatteryAlerted[device.serial()] = alert;
-        // One pass over both arguments: a name holding "%2" must stay as it is.
+        // One pass over both arguments: a name holding "%2" must stay as it is. The name is isolated
+        // from the sentence, so a right-to-left one cannot reorder the words round it.
         m_deliver(localized(QStringLiteral("LOW_BATTERY")),
-            localized(QStringLiteral("LOW_BATTERY_TEXT")).arg(device.name() + side, QString::number(*level)));
+            localized(QStringLiteral("LOW_BATTERY_TEXT"))
+                .arg(tavrin::StringExtensions::isolatedName(device.name()) + side, QString::number(*level)));
         return;
     }
     if (level && stored != m_lowBatteryAlerted.end() && stored->second < *level)

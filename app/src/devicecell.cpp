@@ -9,6 +9,7 @@
 #include <fennic/lowenergydevice.h>
 #include <pirrow/gradientprogressview.h>
 #include <tavrin/images.h>
+#include <tavrin/stringextensions.h>
 
 #include <QEvent>
 #include <QGridLayout>
@@ -97,15 +98,17 @@ DeviceCell::~DeviceCell() = default;
 void DeviceCell::showCommon(const std::shared_ptr<fennic::BatteryDevice> &device)
 {
     m_device = device;
-    m_manufacturer->setText(device->manufacturer().value_or(localized(QStringLiteral("UNKNOWN_MANUFACTURER"))));
+    // The maker's and the model's names are the device's own texts: shown as any name of a device is.
+    m_manufacturer->setText(tavrin::StringExtensions::displayName(
+        device->manufacturer().value_or(localized(QStringLiteral("UNKNOWN_MANUFACTURER")))));
 }
 
 void DeviceCell::showSingle(const std::shared_ptr<fennic::BatteryDevice> &device)
 {
     showCommon(device);
-    QString model = device->name();
+    QString model = tavrin::StringExtensions::displayName(device->name());
     if (const auto *lowEnergy = dynamic_cast<const fennic::LowEnergyDevice *>(device.get())) {
-        model = lowEnergy->model().value_or(QString());
+        model = tavrin::StringExtensions::displayName(lowEnergy->model().value_or(QString()));
         if (model.isEmpty())
             model = localized(QStringLiteral("UNKNOWN_MODEL"));
     }
@@ -118,7 +121,7 @@ void DeviceCell::showSingle(const std::shared_ptr<fennic::BatteryDevice> &device
 void DeviceCell::showDouble(const std::shared_ptr<fennic::BatteryDevice> &device, double upper, double lower)
 {
     showCommon(device);
-    m_model->setText(device->name());
+    m_model->setText(tavrin::StringExtensions::displayName(device->name()));
     paintSymbols();
     if (m_upper)
         m_upper->setValue(upper);

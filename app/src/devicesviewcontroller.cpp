@@ -61,10 +61,8 @@ void DevicesViewController::refresh()
 {
     m_devices.clear();
     if (m_controller)
-        for (const auto &[identifier, device] : m_controller->model().devices())
+        for (const auto &[identifier, device] : byName(m_controller->model().devices()))
             m_devices.push_back(device);
-    std::stable_sort(m_devices.begin(), m_devices.end(),
-        [](const auto &left, const auto &right) { return left->name() < right->name(); });
     QPointer<DevicesViewController> self(this);
     platform::MainQueue::async([self] {
         if (self)
@@ -116,8 +114,8 @@ void DevicesViewController::reloadData()
     int row = 0;
     for (const auto &device : m_devices) {
         const int bars = barsOf(device);
-        const auto reusable = std::find_if(
-            spare.begin(), spare.end(), [bars](const DeviceCell *cell) { return cell->bars() == bars; });
+        const auto reusable
+            = std::find_if(spare.begin(), spare.end(), [bars](const DeviceCell *cell) { return cell->bars() == bars; });
         DeviceCell *cell = nullptr;
         if (reusable != spare.end()) {
             cell = *reusable;

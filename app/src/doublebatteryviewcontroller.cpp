@@ -11,6 +11,7 @@
 #include <platform/ui/textfield.h>
 #include <tavrin/constants.h>
 #include <tavrin/notifications.h>
+#include <tavrin/stringextensions.h>
 
 namespace quenby {
 
@@ -66,7 +67,7 @@ void DoubleBatteryViewController::update()
     const auto text = [](std::optional<std::uint8_t> level) {
         return level ? platform::format("%d %%", int(*level)) : QString(tavrin::kNoValue);
     };
-    m_nameField->setStringValue(m_battery->name());
+    m_nameField->setStringValue(tavrin::StringExtensions::displayName(m_battery->name()));
     m_left->setStringValue(text(m_battery->firstLevel()));
     m_right->setStringValue(text(m_battery->secondLevel()));
     m_leftIcon->setImage(m_battery->leftImage());

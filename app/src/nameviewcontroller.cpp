@@ -6,6 +6,7 @@
 #include <fennic/batterydevice.h>
 #include <fennic/devicetype.h>
 #include <tavrin/notifications.h>
+#include <tavrin/stringextensions.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +54,10 @@ void NameViewController::showEvent(QShowEvent *event)
     if (!m_device)
         return;
     m_textField->setPlaceholderText(fennic::description(m_device->type()));
-    const QString name = Settings::customName(m_device->serial()).value_or(QString());
+    // The field shows the name as it is shown everywhere else; the stored one stays as it is unless the
+    // user changes the text.
+    const QString name
+        = tavrin::StringExtensions::displayName(Settings::customName(m_device->serial()).value_or(QString()));
     m_textField->setText(name);
     m_initialName = name;
 }

@@ -15,6 +15,7 @@
 #include <platform/ui/textfield.h>
 #include <tavrin/constants.h>
 #include <tavrin/notifications.h>
+#include <tavrin/stringextensions.h>
 
 #include <algorithm>
 
@@ -74,7 +75,7 @@ void SingleBatteryViewController::show(
         MenuRow::missingOutlet("battery field");
     if (!m_statusIcon)
         MenuRow::missingOutlet("status icon");
-    m_nameField->setStringValue(name);
+    m_nameField->setStringValue(tavrin::StringExtensions::displayName(name));
     m_batteryField->setStringValue(level ? platform::format("%d %%", int(*level)) : QString(tavrin::kNoValue));
     MenuRow::showStatus(*m_statusIcon, identifier);
 }

@@ -19,6 +19,7 @@
 #include <tavrin/images.h>
 #include <tavrin/notifications.h>
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -313,32 +314,60 @@ private slots:
             QCOMPARE(first->length(), platform::ui::StatusItem::variableLength);
     }
 
+    // A device whose name is empty, or shows as nothing, has no status item and no menu row of its own,
+    // and shows in the combined item. A Low Energy peripheral whose name is empty keeps it; only one
+    // without any name is "Unknown".
     void aDeviceWithoutNameGetsNoItemOfItsOwnButShowsInTheCombinedItem_data()
     {
+        QTest::addColumn<QString>("name"); // of the second device
+        QTest::addColumn<bool>("lowEnergy"); // the second device is a connected peripheral, not a registry record
         QTest::addColumn<bool>("singleItem");
         QTest::addColumn<QStringList>("contents");
-        QTest::newRow("separate items") << false << QStringList { "SingleBatteryDeviceView:" + kKeyboard };
-        QTest::newRow("single item") << true
-                                     << QStringList { "SingleBatteryDeviceView:AA-00-00-00-00-09",
-                                            "SingleBatteryDeviceView:" + kKeyboard };
+        const QString keyboard = QStringLiteral("SingleBatteryDeviceView:") + kKeyboard;
+        const QString nameless = QStringLiteral("SingleBatteryDeviceView:AA-00-00-00-00-09");
+        const QString peripheral = QStringLiteral("SingleBatteryDeviceView:") + kPeripheralSerial;
+        const QString controls = QStringLiteral("\n\t\u202E\u200F\r\n");
+        QTest::newRow("separate items") << "" << false << false << QStringList { keyboard };
+        QTest::newRow("single item") << "" << false << true << QStringList { nameless, keyboard };
+        QTest::newRow("line breaks and direction marks alone: separate items")
+            << controls << false << false << QStringList { keyboard };
+        QTest::newRow("line breaks and direction marks alone: single item")
+            << controls << false << true << QStringList { nameless, keyboard };
+        QTest::newRow("a peripheral named \"\": separate items") << "" << true << false << QStringList { keyboard };
+        QTest::newRow("a peripheral named \"\": single item")
+            << "" << true << true << QStringList { peripheral, keyboard };
     }
     void aDeviceWithoutNameGetsNoItemOfItsOwnButShowsInTheCombinedItem()
     {
+        QFETCH(QString, name);
+        QFETCH(bool, lowEnergy);
         QFETCH(bool, singleItem);
         QFETCH(QStringList, contents);
         AppRig rig([&] { Settings::setSingleItem(singleItem); });
-        rig.accessories = [] {
-            auto nameless = single(QStringLiteral("x"), QStringLiteral("AA-00-00-00-00-09"), 50);
-            nameless->setName(QString());
-            return std::vector<std::shared_ptr<fennic::BatteryDevice>> {
-                single(QStringLiteral("Magic Keyboard"), kKeyboard, 80), nameless
-            };
+        rig.accessories = [name, lowEnergy] {
+            std::vector<std::shared_ptr<fennic::BatteryDevice>> found { single(
+                QStringLiteral("Magic Keyboard"), kKeyboard, 80) };
+            if (!lowEnergy) {
+                found.push_back(single(QStringLiteral("x"), QStringLiteral("AA-00-00-00-00-09"), 50));
+                found.back()->setName(name);
+            }
+            return found;
         };
+        if (lowEnergy)
+            rig.addPeripheral(name, 40);
         rig.launch();
         QStringList shown;
         for (const auto &item : rig.menuBar().items())
             shown << content(*item);
         QCOMPARE(shown, contents);
+        if (lowEnergy)
+            QCOMPARE(rig.controller().model().devices().at(kPeripheralSerial)->name(), name);
+
+        rig.delegate->menu()->open();
+        const QStringList rows = describe(*rig.delegate);
+        rig.delegate->menu()->cancelTracking();
+        QCOMPARE(rows.filter(QRegularExpression(QStringLiteral(" (green|red)$"))),
+            QStringList { QStringLiteral("Magic Keyboard 80 % green") });
     }
 
     void theFirstItemDropsTheApplicationIconWhenItShowsADevice()
@@ -464,10 +493,12 @@ private slots:
         QTest::addColumn<std::optional<QString>>("copyright");
         QTest::newRow("German") << "de"
                                 << "Quenby.app"
-                                << std::optional<QString>(QStringLiteral("Copyright © 2026 Velmorn. Alle Rechte vorbehalten."));
+                                << std::optional<QString>(
+                                       QStringLiteral("Copyright © 2026 Velmorn. Alle Rechte vorbehalten."));
         QTest::newRow("English") << "en"
                                  << "Quenby.app"
-                                 << std::optional<QString>(QStringLiteral("Copyright © 2026 Velmorn. All rights reserved."));
+                                 << std::optional<QString>(
+                                        QStringLiteral("Copyright © 2026 Velmorn. All rights reserved."));
         QTest::newRow("no copyright to translate") << "de"
                                                    << "NoCopyright.app" << std::optional<QString>();
     }
@@ -486,7 +517,8 @@ private slots:
         if (!copyright)
             return;
         pirrow::About::show(info, QString());
-        auto *about = dynamic_cast<pirrow::AboutViewController *>(pirrow::GradientDialog::shared().viewController().get());
+        auto *about
+            = dynamic_cast<pirrow::AboutViewController *>(pirrow::GradientDialog::shared().viewController().get());
         QVERIFY(about);
         QCOMPARE(about->lblCopyright()->stringValue(), *copyright);
         pirrow::GradientDialog::shared().window()->close();
@@ -504,7 +536,8 @@ private slots:
     void theFirstStartPictureStandsOutOfTheDialog()
     {
         QFETCH(bool, dark);
-        platform::ui::ScopedAppearance look(dark ? platform::ui::Appearance::darkAqua() : platform::ui::Appearance::aqua());
+        platform::ui::ScopedAppearance look(
+            dark ? platform::ui::Appearance::darkAqua() : platform::ui::Appearance::aqua());
         AppRig rig([] {
             platform::UserDefaults::standard().set(QString::fromLatin1(quenby::kWasStartedKey), false);
             Settings::reload();

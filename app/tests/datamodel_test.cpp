@@ -121,11 +121,38 @@ private slots:
         model.update({ single(QStringLiteral("aa"), 17, QStringLiteral("Desk Mouse")) });
         QCOMPARE(m_alerts.size(), 1);
         QCOMPARE(m_alerts[0].title, QStringLiteral("Low Battery"));
-        QCOMPARE(m_alerts[0].body, QStringLiteral("Desk Mouse has 17 % battery left."));
+        QCOMPARE(m_alerts[0].body, QStringLiteral("\u2068Desk Mouse\u2069 has 17 % battery left."));
 
         model.update({ single(QStringLiteral("bb"), 9, QStringLiteral("Mouse %2 (%1)")) });
         QCOMPARE(m_alerts.size(), 2);
-        QCOMPARE(m_alerts[1].body, QStringLiteral("Mouse %2 (%1) has 9 % battery left."));
+        QCOMPARE(m_alerts[1].body, QStringLiteral("\u2068Mouse %2 (%1)\u2069 has 9 % battery left."));
+    }
+
+    // The name in the notice is one line, isolated from the sentence: a right-to-left name, or an
+    // override in it, cannot reorder the words after it. A name that shows as nothing is still warned of.
+    void alertNamesAreOneLineAndIsolated_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("a line break and a tab") << "Desk\nMouse\t2"
+                                                << "\u2068Desk Mouse 2\u2069 has 17 % battery left.";
+        QTest::newRow("a right-to-left override") << "Mouse \u202E2 yeK"
+                                                  << "\u2068Mouse 2 yeK\u2069 has 17 % battery left.";
+        QTest::newRow("a right-to-left name") << "\u05E2\u05DB\u05D1\u05E8"
+                                              << "\u2068\u05E2\u05DB\u05D1\u05E8\u2069 has 17 % battery left.";
+        QTest::newRow("an isolate left open") << "\u2067Mouse"
+                                              << "\u2068Mouse\u2069 has 17 % battery left.";
+        QTest::newRow("nothing but controls") << "\r\n\u202E"
+                                              << "\u2068\u2069 has 17 % battery left.";
+    }
+    void alertNamesAreOneLineAndIsolated()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, body);
+        auto model = makeModel();
+        model.update({ single(QStringLiteral("aa"), 17, name) });
+        QCOMPARE(m_alerts.size(), 1);
+        QCOMPARE(m_alerts[0].body, body);
     }
 
     void twoBatteries_data()
@@ -133,12 +160,13 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("second");
         QTest::addColumn<QString>("body");
-        QTest::newRow("right one low") << 50 << 8 << QStringLiteral("Buds (right) has 8 % battery left.");
-        QTest::newRow("left one low") << 8 << 50 << QStringLiteral("Buds (left) has 8 % battery left.");
-        QTest::newRow("both low") << 8 << 9 << QStringLiteral("Buds (left) has 8 % battery left.");
+        QTest::newRow("right one low") << 50 << 8 << QStringLiteral("\u2068Buds\u2069 (right) has 8 % battery left.");
+        QTest::newRow("left one low") << 8 << 50 << QStringLiteral("\u2068Buds\u2069 (left) has 8 % battery left.");
+        QTest::newRow("both low") << 8 << 9 << QStringLiteral("\u2068Buds\u2069 (left) has 8 % battery left.");
         QTest::newRow("left above the lower one's step")
-            << 12 << 9 << QStringLiteral("Buds (right) has 9 % battery left.");
-        QTest::newRow("an empty one reports 0") << 0 << 4 << QStringLiteral("Buds (left) has 0 % battery left.");
+            << 12 << 9 << QStringLiteral("\u2068Buds\u2069 (right) has 9 % battery left.");
+        QTest::newRow("an empty one reports 0")
+            << 0 << 4 << QStringLiteral("\u2068Buds\u2069 (left) has 0 % battery left.");
         QTest::newRow("both fine") << 50 << 60 << QString();
     }
     void twoBatteries()
@@ -197,11 +225,11 @@ private slots:
         QCOMPARE(m_alerts.size(), 1);
         model.update({ lowEnergy(serial, 14, QStringLiteral("Ana's Mouse")) });
         QCOMPARE(m_alerts.size(), 2);
-        QCOMPARE(m_alerts.last().body, QStringLiteral("Ana's Mouse has 14 % battery left."));
+        QCOMPARE(m_alerts.last().body, QStringLiteral("\u2068Ana's Mouse\u2069 has 14 % battery left."));
 
         model.update({ lowEnergy(QStringLiteral("le"), 9, QStringLiteral("Pebble")) });
         QCOMPARE(m_alerts.size(), 3);
-        QCOMPARE(m_alerts.last().body, QStringLiteral("Pebble has 9 % battery left."));
+        QCOMPARE(m_alerts.last().body, QStringLiteral("\u2068Pebble\u2069 has 9 % battery left."));
     }
 
     void devicesOfOtherKindsAreNotAlerted()

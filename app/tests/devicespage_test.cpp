@@ -1,9 +1,9 @@
 #include "apptestsupport.h"
+#include "quenby/contentviewcontroller.h"
 #include "quenby/devicecell.h"
 #include "quenby/devicesviewcontroller.h"
 #include "quenby/nameviewcontroller.h"
 #include "quenby/splitviewcontroller.h"
-#include "quenby/contentviewcontroller.h"
 #include "quenby/windowcontroller.h"
 
 #include <fennic/lowenergydevice.h>
@@ -259,6 +259,43 @@ private slots:
         quenby::Settings::reload();
         QCOMPARE(quenby::Settings::customNames().value(kKeyboard), expected);
         QVERIFY(!sheet || !sheet->isVisible());
+    }
+
+    // The grid shows the devices' names and makers as names are shown everywhere, as one line and in the
+    // order of the names as shown; the rename sheet offers the user's name as it is shown and, left as it
+    // is, leaves the stored name untouched.
+    void namesShowAsOneLine()
+    {
+        const QString stored = QStringLiteral("Desk\r\n\u202Ekeyboard");
+        AppRig rig([&stored] { quenby::Settings::setCustomName(kKeyboard, stored); });
+        rig.accessories = [] {
+            auto keyboard = single(QStringLiteral("Magic\nKeyboard \u202E2"), kKeyboard, 50);
+            keyboard->setManufacturer(QStringLiteral("Apple\tInc.\u200F"));
+            return std::vector<std::shared_ptr<fennic::BatteryDevice>> { keyboard,
+                pair(QStringLiteral("AirPods\u2028Pro\u2069"), kPods, 70, 60) };
+        };
+        rig.addPeripheral(QStringLiteral("\tPebble\t\tMouse\u202C"), 40);
+        rig.launch();
+        quenby::DevicesViewController page;
+        page.setController(&rig.controller());
+        page.show();
+        platform::MainQueue::drain();
+        QStringList models;
+        for (auto *cell : page.cells())
+            models << cell->model()->text();
+        QCOMPARE(models,
+            (QStringList {
+                QStringLiteral("AirPods Pro"), QStringLiteral("Magic Keyboard 2"), QStringLiteral("Pebble Mouse") }));
+        QCOMPARE(cellOf(page, kKeyboard)->manufacturer()->text(), QStringLiteral("Apple Inc."));
+
+        ModeChangedCounter modeChanged;
+        QPointer<quenby::NameViewController> sheet = cellOf(page, kKeyboard)->gearClicked();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->textField()->text(), QStringLiteral("Desk keyboard"));
+        sheet->button()->click();
+        QCOMPARE(modeChanged.count, 0);
+        quenby::Settings::reload();
+        QCOMPARE(quenby::Settings::customNames().value(kKeyboard), stored);
     }
 
     // The grid is refreshed every two seconds while the user types a name.

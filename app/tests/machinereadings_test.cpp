@@ -2,6 +2,7 @@
 // where Bluetooth takes part: what the status items, their tooltips and the status menu show.
 #include "../../platform/bluetooth/tests/bluezmock.h"
 #include "../../platform/registry/tests/sysfstree.h"
+#include "../../platform/ui/src/dbusmenuexporter_p.h"
 #include "apptestsupport.h"
 #include "quenby/baseview.h"
 #include "quenby/internalviewcontroller.h"
@@ -472,7 +473,8 @@ private slots:
         const QStringList rows = openedMenu(rig);
         QVERIFY2(rows.contains(QStringLiteral("Logitech T650 10 % green")), qPrintable(rows.join(u'|')));
         QTRY_COMPARE(notifications.requests().size(), 1);
-        QCOMPARE(notifications.requests().front().content.body, QStringLiteral("Logitech T650 has 10 % battery left."));
+        QCOMPARE(notifications.requests().front().content.body,
+            QStringLiteral("\u2068Logitech T650\u2069 has 10 % battery left."));
         rig.delegate->applicationWillTerminate();
     }
 
@@ -528,7 +530,8 @@ private slots:
             // Whichever source speaks, the device's status item stands for the one device: hosts keep
             // what the user chose for it under that.
             if (!after.isEmpty()) {
-                const QString address = after.front().startsWith(QStringLiteral("moved")) ? MouseSources::kMovedAddress : MouseSources::kAddress;
+                const QString address = after.front().startsWith(QStringLiteral("moved")) ? MouseSources::kMovedAddress
+                                                                                          : MouseSources::kAddress;
                 QStringList identifiers;
                 for (const auto &item : rig.menuBar().items())
                     identifiers << item->item()->identifier();
@@ -614,7 +617,7 @@ private slots:
                     }(),
                     std::size_t(2), kBound);
                 QCOMPARE(notifications.requests().back().content.body,
-                    QStringLiteral("%1 has 14 % battery left.").arg(mouse.name()));
+                    QStringLiteral("\u2068%1\u2069 has 14 % battery left.").arg(mouse.name()));
                 continue;
             } else {
                 QVERIFY2(mouse.apply(step), qPrintable(step));
@@ -724,7 +727,7 @@ private slots:
             if (i == 0) {
                 QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
                 QCOMPARE(notifications.requests().front().content.body,
-                    QStringLiteral("%1 has 15 % battery left.").arg(name));
+                    QStringLiteral("\u2068%1\u2069 has 15 % battery left.").arg(name));
             }
         }
         if (kernelToo) {
@@ -739,6 +742,100 @@ private slots:
             QCOMPARE(itemOf(rig, identifier)->item()->title(), name);
             QVERIFY(!rowOf(rig, name).isEmpty());
         }
+        rig.delegate->applicationWillTerminate();
+    }
+
+    // A device's name may hold line breaks, tabs, direction overrides and other control characters (a
+    // device advertises what it likes, and anyone on the bus may set an Alias). Its status item's title
+    // and tooltip, its menu row (also as the desktop's menu host reads it), the application icon's tooltip
+    // and its low-battery notice show it as one line, and the notice keeps it from reordering the
+    // sentence. A name the user gave it in this program is shown the same way and stays stored as given.
+    void namesShowAsOneLine_data()
+    {
+        QTest::addColumn<QString>("alias"); // BlueZ's Name and Alias of the device
+        QTest::addColumn<QString>("custom"); // the user's name for it here; empty: none
+        QTest::addColumn<QString>("title"); // its status item's title
+        QTest::addColumn<QString>("name"); // its menu row's and its notice's name
+        QTest::newRow("a line break and a right-to-left override") << "Desk\nMouse \u202E2 yeK"
+                                                                   << ""
+                                                                   << "Desk Mouse 2 yeK"
+                                                                   << "Desk Mouse 2 yeK";
+        QTest::newRow("tabs, C1 controls, runs of spaces") << "\tDesk\t\tMouse \u0085\u009B  "
+                                                           << ""
+                                                           << "Desk Mouse"
+                                                           << "Desk Mouse";
+        QTest::newRow("an underscore and a right-to-left name") << "\u202B\u05E2\u05DB\u05D1\u05E8_2\u202C"
+                                                                << ""
+                                                                << "\u05E2\u05DB\u05D1\u05E8_2"
+                                                                << "\u05E2\u05DB\u05D1\u05E8_2";
+        QTest::newRow("the user's name with a line break") << "Desk Mouse"
+                                                           << "Ana's\r\nmouse\u200F"
+                                                           << "Ana's mouse"
+                                                           << "Desk Mouse";
+        QTest::newRow("the user's name shows as nothing: the device's") << "Desk\nMouse"
+                                                                        << "\r\n\u202E"
+                                                                        << "Desk Mouse"
+                                                                        << "Desk Mouse";
+    }
+    void namesShowAsOneLine()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QString, custom);
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+
+        AllowedNotifications allowed;
+        Machine machine(SysfsTree::fixture(QStringLiteral("t480")));
+        Bluez bluez;
+        const QString address = QStringLiteral("DC:2C:26:0A:1B:3F");
+        const QString serial = serialOf(address);
+        QVERIFY2(bluez.start()
+                && bluez.addDevice(address, alias,
+                    { { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("1812"), BluezMock::uuid("180F") } } },
+                    uchar(15)),
+            qPrintable(bluez.mock.error()));
+        const QString namesKey = QString::fromLatin1(quenby::kCustomNamesKey);
+        const platform::Value stored(platform::Value::Dictionary { { serial, platform::Value(custom) } });
+        AppRig rig(
+            [&] {
+                quenby::Settings::setEnableNotifications(true);
+                if (!custom.isEmpty())
+                    platform::UserDefaults::standard().set(namesKey, stored);
+            },
+            bluez.central.get(), &machine.readers);
+        rig.delegate->applicationDidFinishLaunching();
+        QVERIFY(showsTip(rig, serial, title + QStringLiteral("\n15%")));
+        QCOMPARE(itemOf(rig, serial)->item()->title(), title);
+
+        const QString row = QStringLiteral("%1 15 % green").arg(name);
+        QVERIFY2(openedMenu(rig).contains(row), qPrintable(openedMenu(rig).join(u'|')));
+        platform::ui::DBusMenuExporter exporter;
+        exporter.setMenu(rig.delegate->menu());
+        QStringList labels;
+        for (const auto &child : exporter.layout(0, -1, {}).children)
+            labels << child.properties.value(QStringLiteral("label")).toString();
+        // The host reads "_" as the mark of an access key: the name's own is written twice.
+        const QString label = QString(name).replace(u'_', QStringLiteral("__")) + QStringLiteral("  15 %");
+        QVERIFY2(labels.contains(label), qPrintable(labels.join(u'|')));
+
+        // The machine's headset is low too: the mouse's notice is one of two.
+        const auto bodies = [&] {
+            QStringList found;
+            for (const auto &request : allowed.center.requests())
+                found << request.content.body;
+            return found;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(bodies().size(), 2, kBound);
+        QVERIFY2(bodies().contains(QStringLiteral("\u2068%1\u2069 has 15 % battery left.").arg(name)),
+            qPrintable(bodies().join(u'|')));
+
+        quenby::Settings::setAppMode(2);
+        rig.delegate->modeChanged();
+        const QStringList lines = rig.menuBar().firstItem()->item()->toolTip().split(u'\n');
+        QVERIFY2(lines.contains(title + QStringLiteral(": 15%")), qPrintable(lines.join(u'|')));
+
+        QCOMPARE(platform::UserDefaults::standard().value(namesKey),
+            custom.isEmpty() ? std::nullopt : std::optional<platform::Value>(stored));
         rig.delegate->applicationWillTerminate();
     }
 

@@ -13,9 +13,10 @@
 #include <tavrin/notifications.h>
 
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPalette>
-#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -113,6 +114,24 @@ private slots:
         rig.delegate->menu()->open();
         QCOMPARE(describe(*rig.delegate), expected);
         QCOMPARE(rig.delegate->contactItem()->title(), QStringLiteral("Contact"));
+    }
+
+    // Rows of every kind name their devices as one line, whatever the names hold, in the order of the
+    // names as shown.
+    void rowsNameTheirDevicesOnOneLine()
+    {
+        AppRig rig;
+        rig.accessories = [] {
+            return std::vector<std::shared_ptr<fennic::BatteryDevice>> {
+                single(QStringLiteral("\u202BMagic\nKeyboard\u202C"), kKeyboard, 80),
+                pair(QStringLiteral("AirPods\tPro\u2067"), kPods, 70, 60),
+            };
+        };
+        rig.addPeripheral(QStringLiteral("\tPebble \u2028 Mouse\u200F"), 40);
+        rig.launch();
+        rig.delegate->menu()->open();
+        QCOMPARE(describe(*rig.delegate).filter(QRegularExpression(QStringLiteral(" (green|red)$"))),
+            (QStringList { "AirPods Pro 70 % 60 % green", "Magic Keyboard 80 % green", "Pebble Mouse 40 % green" }));
     }
 
     void plainRowsRunTheirActions_data()

@@ -48,6 +48,35 @@ namespace {
         return text.mid(b[from], b[to] - b[from]);
     }
 
+    enum class NameCharacter { kept, space, dropped };
+
+    NameCharacter nameCharacter(char16_t c)
+    {
+        switch (c) {
+        case u'\t':
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\r':
+        case u' ':
+        case 0x0085: // next line
+        case 0x2028: // line separator
+        case 0x2029: // paragraph separator
+            return NameCharacter::space;
+        case 0x061C: // Arabic letter mark
+        case 0x200E: // left-to-right mark
+        case 0x200F: // right-to-left mark
+            return NameCharacter::dropped;
+        default:
+            break;
+        }
+        // C0 and C1 controls and DEL; the embeddings and overrides (LRE, RLE, PDF, LRO, RLO) and the
+        // isolates (LRI, RLI, FSI, PDI): an isolate left open would take the words after the name with it.
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+            return NameCharacter::dropped;
+        return NameCharacter::kept;
+    }
+
     // strtof in the POSIX locale, whatever the process's locale says.
     locale_t posixLocale()
     {
@@ -142,5 +171,33 @@ QString StringExtensions::lastPathComponent(const QString &text)
 }
 
 int StringExtensions::characterCount(const QString &text) { return int(boundaries(text).size()) - 1; }
+
+QString StringExtensions::displayName(const QString &name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    bool space = false; // a space is due before the next kept character
+    for (const QChar c : name) {
+        switch (nameCharacter(c.unicode())) {
+        case NameCharacter::space:
+            space = !shown.isEmpty();
+            break;
+        case NameCharacter::dropped:
+            break;
+        case NameCharacter::kept:
+            if (space)
+                shown += u' ';
+            space = false;
+            shown += c;
+            break;
+        }
+    }
+    return shown;
+}
+
+QString StringExtensions::isolatedName(const QString &name)
+{
+    return QChar(0x2068) + displayName(name) + QChar(0x2069);
+}
 
 } // namespace tavrin

@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <string_view>
 
 using namespace tavrin;
 
@@ -162,6 +163,60 @@ private slots:
             seen.insert(id);
         }
         QCOMPARE(seen.size(), 500);
+    }
+
+    // Names come from devices and from anyone on the bus: whatever they hold, they show as one line that
+    // keeps its own direction, and nothing a name needs is lost.
+    void displayNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        using namespace std::string_view_literals; // a literal's NUL is kept only with its length
+        const auto text = [](std::u16string_view units) { return QString::fromUtf16(units.data(), units.size()); };
+        const QString mouse = QStringLiteral("\U0001F42D");
+        QTest::newRow("a line break") << text(u"Desk\nMouse") << "Desk Mouse";
+        QTest::newRow("line ends and separators") << text(u"A\r\nB\u2028C\u2029D\x85"
+                                                          u"E\vF\fG")
+                                                  << "A B C D E F G";
+        QTest::newRow("tabs") << text(u"Desk\t\tMouse\t") << "Desk Mouse";
+        QTest::newRow("a right-to-left override and its end") << text(u"Mouse \u202E2 yeK\u202C") << "Mouse 2 yeK";
+        QTest::newRow("embeddings and marks") << text(u"\u202A"
+                                                      u"A\u202B"
+                                                      u"B\u200E"
+                                                      u"C\u200F"
+                                                      u"D\u061C"
+                                                      u"E")
+                                              << "ABCDE";
+        QTest::newRow("isolates, one left open") << text(u"\u2067"
+                                                         u"Desk\u2069 \u2066"
+                                                         u"Mouse")
+                                                 << "Desk Mouse";
+        QTest::newRow("C0 controls") << text(u"Desk\0\a\x1b[31mMouse"sv) << "Desk[31mMouse";
+        QTest::newRow("DEL and C1 controls") << text(u"Desk\x7f\x80\x9b"
+                                                     u"Mouse")
+                                             << "DeskMouse";
+        QTest::newRow("runs of spaces, ends trimmed") << "   Desk    Mouse   "
+                                                      << "Desk Mouse";
+        QTest::newRow("spaces round a break and a dropped character") << text(u"Desk \n \u202E Mouse") << "Desk Mouse";
+        QTest::newRow("surrogate pairs and joiners kept") << text(u"\U0001F469\u200D\U0001F4BB Mouse \U0001F42D")
+                                                          << text(u"\U0001F469\u200D\U0001F4BB Mouse \U0001F42D");
+        QTest::newRow("right-to-left letters kept")
+            << text(u"\u05E2\u05DB\u05D1\u05E8 2") << text(u"\u05E2\u05DB\u05D1\u05E8 2");
+        QTest::newRow("other spaces kept") << text(u"Desk\u00A0Mouse\u3000") << text(u"Desk\u00A0Mouse\u3000");
+        QTest::newRow("248 units of surrogate pairs, whole") << mouse.repeated(124) << mouse.repeated(124);
+        QTest::newRow("a cut name keeps its ellipsis")
+            << QString(247, u'x') + QChar(0x2026) << QString(247, u'x') + QChar(0x2026);
+        QTest::newRow("nothing but controls") << text(u"\n\t\u202E\u200F\x01\u2069 ") << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void displayNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(StringExtensions::displayName(name), shown);
+        // Inside a sentence the same text, between a first-strong isolate and its end.
+        QCOMPARE(StringExtensions::isolatedName(name), QChar(0x2068) + shown + QChar(0x2069));
     }
 
     void drawsVerticallyCentred()

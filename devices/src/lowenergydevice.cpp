@@ -10,10 +10,15 @@
 namespace fennic {
 
 namespace {
+    // The peripheral's name, or "Unknown" when it has none at all: an empty name stays empty (the
+    // record then gets no status item of its own).
     QString nameOr(const std::shared_ptr<platform::Peripheral> &peripheral)
     {
-        const auto name = peripheral ? LowEnergyDevice::nameOf(*peripheral) : std::nullopt;
-        return name ? *name : localized(QStringLiteral("UNKNOWN"));
+        if (!peripheral)
+            return localized(QStringLiteral("UNKNOWN"));
+        if (auto name = LowEnergyDevice::nameOf(*peripheral))
+            return *name;
+        return peripheral->name() ? QString() : localized(QStringLiteral("UNKNOWN"));
     }
 
     QString mouseSymbol()

@@ -38,6 +38,12 @@ private slots:
         const LowEnergyDevice unnamed(central.addPeripheral({ other, std::nullopt, {}, true }));
         QCOMPARE(unnamed.name(), QStringLiteral("Unknown"));
         QCOMPARE(unnamed.model(), std::optional<QString>("Unknown"));
+
+        // An empty name is a name: the record keeps it.
+        const auto third = QUuid::fromString(QStringLiteral("22222222-3333-4444-5555-666666666666"));
+        const LowEnergyDevice emptyNamed(central.addPeripheral({ third, QString(), {}, true }));
+        QCOMPARE(emptyNamed.name(), QString());
+        QCOMPARE(emptyNamed.model(), std::optional<QString>(QString()));
     }
 
     void imageName_data()

@@ -47,13 +47,18 @@ public:
     /// The lowest level the device reports, for the combined item's tray rendition.
     virtual std::optional<std::uint8_t> lowestLevel() const = 0;
 
+    /// The name the device under `identifier` is shown by: the user's name for it, else `deviceName`, as a
+    /// name is shown (tavrin::StringExtensions::displayName). A name of the user's that shows as nothing
+    /// counts as none; the stored name stays as it is.
+    static QString shownName(const QString &identifier, const QString &deviceName);
+
     /// The font the name is measured in: the first text a start lays out.
     static platform::ui::Font nameFont() { return platform::ui::Font::boldSystemFont(12); }
 
 protected:
     /// The user's name for the device when there is one, else the name of its kind.
     QString measuredName() const;
-    /// The user's name for the device when there is one, else `fallback`.
+    /// shownName() of this device, with `fallback` in place of the device's name.
     QString customNameOr(const QString &fallback) const;
     /// The localised name of the device's kind.
     const QString &kindName() const;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace fennic {
@@ -19,6 +20,11 @@ namespace quenby {
 /// Devices by identifier (the device's serial), in ascending identifier order.
 using DeviceMap = std::map<QString, std::shared_ptr<fennic::BatteryDevice>>;
 using DeviceList = std::vector<std::shared_ptr<fennic::BatteryDevice>>;
+
+/// The devices as (identifier, device) pairs in the order of their names as they are shown
+/// (tavrin::StringExtensions::displayName): a line break or a mark in a name does not move it. Equal
+/// names stay in identifier order.
+std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> byName(const DeviceMap &devices);
 
 /// The devices of the latest refresh and the low-battery alerts. Main thread only.
 class IDataModel {

@@ -52,6 +52,16 @@ public:
     /// How many characters the text has.
     static int characterCount(const QString &text);
 
+    /// A name someone else chose (a device's, a user's) as one line of text that runs in the direction
+    /// of its own letters: line breaks and tabs become spaces; other control characters and the
+    /// characters that set or override the direction of text (embeddings, overrides, isolates, marks)
+    /// are dropped; runs of spaces are one space, and the ends are trimmed. Everything else is kept as
+    /// it is, surrogate pairs and joiners included, so the result is never longer than the name.
+    static QString displayName(const QString &name);
+    /// displayName() of the name between a first-strong isolate and its end (U+2068 … U+2069), for a
+    /// name placed inside a sentence: a right-to-left name cannot then reorder the words around it.
+    static QString isolatedName(const QString &name);
+
     StringExtensions() = delete;
 };
 

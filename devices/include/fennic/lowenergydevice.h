@@ -33,8 +33,8 @@ public:
     /// or an empty one; a longer one than kMaxNameLength is cut to it, ending in "…".
     static std::optional<QString> nameOf(const platform::Peripheral &peripheral);
 
-    /// A record for the peripheral: named by it (or the localised "UNKNOWN"), serial = its identifier
-    /// text, last sign of life = now.
+    /// A record for the peripheral: named by it (an empty name too; the localised "UNKNOWN" when it has
+    /// none), serial = its identifier text, last sign of life = now.
     explicit LowEnergyDevice(std::shared_ptr<platform::Peripheral> peripheral);
 
     /// A stored record: the base keys only; no peripheral, last update 0.

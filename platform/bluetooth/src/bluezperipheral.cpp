@@ -1,12 +1,11 @@
 #include "bluezperipheral_p.h"
+#include "platform/core/clock.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-
-#include "platform/core/clock.h"
 
 namespace platform {
 
@@ -57,13 +56,25 @@ std::shared_ptr<BluezPeripheral> BluezPeripheral::self()
 
 std::optional<QString> BluezPeripheral::name() const
 {
-    // Alias is the name the user sees (their own when they renamed the device); without a Name of its
-    // own BlueZ makes the Alias up from the address, which is no name.
+    // The Alias is the name the user sees, and theirs when they named the device, even one BlueZ never
+    // learned a name for. Without a name of the user's it is the Name, or where there is none the
+    // address with dashes for colons, which is no name: then the Name counts, if BlueZ has one at all.
     const QVariantMap *device = m_central ? m_central->interface(m_devicePath, "org.bluez.Device1") : nullptr;
-    if (!device || !device->contains(QStringLiteral("Name")))
+    if (!device)
         return std::nullopt;
-    const QString alias = device->value(QStringLiteral("Alias")).toString();
-    return alias.isEmpty() ? device->value(QStringLiteral("Name")).toString() : alias;
+    const QVariant alias = device->value(QStringLiteral("Alias"));
+    if (alias.typeId() == QMetaType::QString) {
+        const QString text = alias.toString();
+        const QString address = device->value(QStringLiteral("Address")).toString();
+        const bool madeUp = !address.isEmpty()
+            && text.compare(QString(address).replace(QLatin1Char(':'), QLatin1Char('-')), Qt::CaseInsensitive) == 0;
+        if (!text.isEmpty() && !madeUp)
+            return text;
+    }
+    const QVariant name = device->value(QStringLiteral("Name"));
+    if (name.typeId() == QMetaType::QString)
+        return name.toString();
+    return std::nullopt;
 }
 
 Peripheral::KindHints BluezPeripheral::kindHints() const
@@ -237,8 +248,7 @@ void BluezPeripheral::readValue(const std::shared_ptr<GattCharacteristic> &chara
         return; // the answer on its way answers this request too
     if (reading.notify == Reading::Notify::unasked) {
         const QStringList flags = properties->value(QStringLiteral("Flags")).toStringList();
-        const bool notifies
-            = flags.contains(QStringLiteral("notify")) || flags.contains(QStringLiteral("indicate"));
+        const bool notifies = flags.contains(QStringLiteral("notify")) || flags.contains(QStringLiteral("indicate"));
         reading.notify = notifies ? Reading::Notify::asking : Reading::Notify::refused;
         if (notifies)
             startNotifications(key);
@@ -288,7 +298,8 @@ void BluezPeripheral::answerFromTree(const std::shared_ptr<GattCharacteristic> &
 void BluezPeripheral::readOverTheAir(const QString &path, const std::shared_ptr<GattCharacteristic> &characteristic)
 {
     m_readings[path].inFlight = true;
-    QDBusMessage call = QDBusMessage::createMethodCall(kBluez, path, QLatin1String(kGattCharacteristic), QStringLiteral("ReadValue"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(kBluez, path, QLatin1String(kGattCharacteristic), QStringLiteral("ReadValue"));
     call << QVariantMap();
     auto *watcher = new QDBusPendingCallWatcher(m_central->m_bus.asyncCall(call), m_central);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -229,6 +229,57 @@ private slots:
         QVERIFY(rig.central->retrieveConnectedPeripherals({ gatt("180A") }).empty());
     }
 
+    // The name is the Alias, which is the user's when they named the device, also one BlueZ never learned
+    // a Name for; BlueZ's own Alias of a device without a Name is its address with dashes, which names
+    // nothing, and the Name counts then, where there is one. An empty Name is a name; no Name is none.
+    void nameIsTheUsersAliasElseTheName_data()
+    {
+        QTest::addColumn<QVariant>("alias"); // null: absent
+        QTest::addColumn<QVariant>("name"); // null: absent
+        QTest::addColumn<QVariant>("expected"); // null: no name
+        const QVariant none;
+        const QVariant placeholder = QStringLiteral("DC-2C-26-0A-1B-3F");
+        QTest::newRow("the user's Alias, no Name") << QVariant("Desk mouse") << none << QVariant("Desk mouse");
+        QTest::newRow("the user's Alias over the Name")
+            << QVariant("Desk mouse") << QVariant("MX Anywhere 3") << QVariant("Desk mouse");
+        QTest::newRow("BlueZ's Alias of the Name")
+            << QVariant("MX Anywhere 3") << QVariant("MX Anywhere 3") << QVariant("MX Anywhere 3");
+        QTest::newRow("BlueZ's placeholder, no Name") << placeholder << none << none;
+        QTest::newRow("BlueZ's placeholder in lower case, no Name") << QVariant("dc-2c-26-0a-1b-3f") << none << none;
+        QTest::newRow("BlueZ's placeholder, then the Name")
+            << placeholder << QVariant("MX Anywhere 3") << QVariant("MX Anywhere 3");
+        QTest::newRow("BlueZ's placeholder, an empty Name") << placeholder << QVariant("") << QVariant("");
+        QTest::newRow("another address's dashes are a name")
+            << QVariant("11-22-33-44-55-66") << none << QVariant("11-22-33-44-55-66");
+        QTest::newRow("an empty Alias, the Name")
+            << QVariant("") << QVariant("MX Anywhere 3") << QVariant("MX Anywhere 3");
+        QTest::newRow("no Alias, no Name") << none << none << none;
+    }
+    void nameIsTheUsersAliasElseTheName()
+    {
+        QFETCH(QVariant, alias);
+        QFETCH(QVariant, name);
+        QFETCH(QVariant, expected);
+        Rig rig;
+        QVERIFY2(rig.start(), qPrintable(rig.mock.error()));
+        const QString path = rig.mock.addDevice(kAddress, QStringLiteral("seed"));
+        const QString device = QStringLiteral("org.bluez.Device1");
+        for (const auto &[key, value] :
+            { std::pair { QStringLiteral("Alias"), alias }, { QStringLiteral("Name"), name } }) {
+            if (value.isNull())
+                rig.mock.removeProperty(path, device, key);
+            else
+                rig.mock.update(path, device, { { key, value } });
+        }
+        rig.mock.update(path, device, { { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("180F") } } });
+        rig.mock.connectDevice(kAddress);
+        QVERIFY2(rig.mock.error().isEmpty(), qPrintable(rig.mock.error()));
+
+        const auto p = rig.retrieveOne();
+        QVERIFY(p);
+        QCOMPARE(p->name(), expected.isNull() ? std::nullopt : std::optional<QString>(expected.toString()));
+    }
+
     // A Bluetooth mouse whose battery the kernel reads (on its input link) and BlueZ reads too is listed
     // like any other: which reading speaks for it is decided where both are seen, not here.
     void deviceTheRegistryListsIsListedToo()

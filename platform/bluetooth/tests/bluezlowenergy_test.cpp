@@ -88,6 +88,86 @@ private slots:
         QCOMPARE(central.state(), Central::State::poweredOff);
     }
 
+    // A device BlueZ never learned a Name for is named by what the user called it in the desktop's
+    // Bluetooth settings (its Alias) rather than by its Model Number, from the start and after a rename
+    // on the next poll; only BlueZ's own Alias, the address with dashes, leaves the naming to the model,
+    // and without a model the device is "Unknown".
+    void theUsersAliasOverTheModel_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QVariant>("name"); // null: BlueZ knows none
+        QTest::addColumn<QByteArray>("model"); // 2A24; empty: the device has none
+        QTest::addColumn<QString>("expected");
+        const QString placeholder = QStringLiteral("DC-2C-26-0A-1B-3F");
+        QTest::newRow("the user's Alias, no Name")
+            << "Desk mouse" << QVariant() << QByteArray("MX Anywhere 3") << "Desk mouse";
+        QTest::newRow("BlueZ's placeholder, no Name: the model")
+            << placeholder << QVariant() << QByteArray("MX Anywhere 3") << "MX Anywhere 3";
+        QTest::newRow("BlueZ's placeholder, no Name, no model")
+            << placeholder << QVariant() << QByteArray() << "Unknown";
+        QTest::newRow("the Name over the model")
+            << "MX Master 3" << QVariant("MX Master 3") << QByteArray("MX Anywhere 3") << "MX Master 3";
+    }
+    void theUsersAliasOverTheModel()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QVariant, name);
+        QFETCH(QByteArray, model);
+        QFETCH(QString, expected);
+        platform::ScopedUserDefaultsDirectory defaults;
+        fennic::LowEnergyPersistency::setNoBatteryServiceDevices({});
+        platform::ManualClock clock;
+        platform::ScopedClock useClock(clock);
+
+        BluezMock mock;
+        QVERIFY2(mock.start(), qPrintable(mock.error()));
+        mock.addAdapter(QStringLiteral("hci0"));
+        const QString device = mock.addDevice(kMouse, alias);
+        const QString deviceInterface = QStringLiteral("org.bluez.Device1");
+        if (name.isNull())
+            mock.removeProperty(device, deviceInterface, QStringLiteral("Name"));
+        else
+            mock.update(device, deviceInterface, { { QStringLiteral("Name"), name } });
+        QStringList uuids { BluezMock::uuid("1812"), BluezMock::uuid("180F") };
+        const QString battery = mock.addService(device, 0x10, BluezMock::uuid("180F"));
+        mock.addCharacteristic(battery, 0x11, BluezMock::uuid("2A19"), QByteArray(1, char(64)));
+        if (!model.isEmpty()) {
+            uuids << BluezMock::uuid("180A");
+            const QString information = mock.addService(device, 0x20, BluezMock::uuid("180A"));
+            mock.addCharacteristic(information, 0x21, BluezMock::uuid("2A24"), model);
+        }
+        mock.update(device, deviceInterface, { { QStringLiteral("UUIDs"), uuids } });
+        mock.connectDevice(kMouse);
+        QVERIFY2(mock.error().isEmpty(), qPrintable(mock.error()));
+
+        BluezCentral central(mock.bus());
+        QVERIFY(QTest::qWaitFor([&] { return central.state() == Central::State::poweredOn; }, kBound));
+        platform::MemoryRegistry registry;
+        LowEnergyFinder finder(central, std::make_unique<fennic::IOKitController>(registry));
+        auto record = [&]() -> std::shared_ptr<LowEnergyDevice> {
+            return finder.devices().size() == 1 ? finder.devices().front() : nullptr;
+        };
+        const auto poll = [&] {
+            clock.advance(2s);
+            finder.refresh();
+        };
+        const std::optional<QString> modelText
+            = model.isEmpty() ? std::optional<QString>(QStringLiteral("Unknown")) : QString::fromUtf8(model);
+        // Every characteristic read once: the level, and the model where there is one.
+        poll();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return record() && record()->batteryLevel() == 64 && record()->model() == modelText; }, kBound));
+        QCOMPARE(record()->name(), expected);
+
+        // The user names the device; the next poll shows it.
+        mock.update(device, deviceInterface, { { QStringLiteral("Alias"), QStringLiteral("Desk mouse") } });
+        QVERIFY(QTest::qWaitFor(
+            [&] { return record()->peripheral()->name() == std::optional<QString>(QStringLiteral("Desk mouse")); },
+            kBound));
+        poll();
+        QCOMPARE(record()->name(), QStringLiteral("Desk mouse"));
+    }
+
     void aMinuteOfPollsLeavesTheRadiosAlone()
     {
         platform::ScopedUserDefaultsDirectory defaults;

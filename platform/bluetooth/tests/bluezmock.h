@@ -58,6 +58,11 @@ public:
                            "    props[name] = objects[args[0]].props[name]\n"
                            "self.EmitSignal(%1, 'InterfacesAdded', 'oa{sa{sv}}', [dbus.ObjectPath(args[0]), props])")
                 .arg(manager));
+        // BlueZ drops a property it no longer knows (a device's Name) and says so among the invalidated.
+        addMethod(QStringLiteral("Forget"), QStringLiteral("sss"),
+            QStringLiteral("del objects[args[0]].props[args[1]][args[2]]\n"
+                           "objects[args[0]].EmitSignal('org.freedesktop.DBus.Properties', 'PropertiesChanged', "
+                           "'sa{sv}as', [args[1], dbus.Dictionary({}, signature='sv'), [args[2]]])"));
         addMethod(QStringLiteral("Withdraw"), QStringLiteral("s"),
             QStringLiteral("self.EmitSignal(%1, 'InterfacesRemoved', 'oas', [dbus.ObjectPath(args[0]), "
                            "list(objects[args[0]].props.keys())])")
@@ -92,6 +97,11 @@ public:
     void update(const QString &path, const QString &interface, const QVariantMap &properties)
     {
         call(path, "org.freedesktop.DBus.Mock", "UpdateProperties", { interface, properties });
+    }
+    /// Drops one property of an interface of an object, announcing it as invalidated.
+    void removeProperty(const QString &path, const QString &interface, const QString &name)
+    {
+        call("/", "org.bluez.Mock", "Forget", { path, interface, name });
     }
     /// Gives an object a further interface with these properties.
     void addInterface(const QString &path, const QString &interface, const QVariantMap &properties)

@@ -45,6 +45,8 @@ public:
     virtual QUuid identifier() const = 0;
     /// The identifier as upper-case text with hyphens (36 characters).
     QString identifierString() const;
+    /// The device's name as the system gives it: none when it knows none, which is not the same as an
+    /// empty one.
     virtual std::optional<QString> name() const = 0;
     /// The state of this program's connection (a peripheral the system holds is disconnected here
     /// until this program connects).
