@@ -751,16 +751,20 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("appIcon"); // every device in the application icon's tooltip
         for (const char *choice : { "hide", "name" }) {
-            QTest::addRow("%s under the address", choice) << QStringLiteral("3c:a6:f6:41:7e:02") << choice;
-            QTest::addRow("%s under the address in upper case", choice) << MouseSources::kAddress << choice;
-            QTest::addRow("%s under the identifier", choice) << serialOf(MouseSources::kAddress) << choice;
+            QTest::addRow("%s under the address", choice) << QStringLiteral("3c:a6:f6:41:7e:02") << choice << false;
+            QTest::addRow("%s under the address in upper case", choice) << MouseSources::kAddress << choice << false;
+            QTest::addRow("%s under the identifier", choice) << serialOf(MouseSources::kAddress) << choice << false;
+            QTest::addRow("%s under the address, the application icon", choice)
+                << QStringLiteral("3c:a6:f6:41:7e:02") << choice << true;
         }
     }
     void choicesOfEarlierVersionsApply()
     {
         QFETCH(QString, stored);
         QFETCH(QString, choice);
+        QFETCH(bool, appIcon);
         using platform::Value;
 
         SysfsTree tree(QStringLiteral("desktop"));
@@ -786,18 +790,33 @@ private slots:
                     names[stored] = Value(QStringLiteral("Old Name"));
                 defaults.set(ignoredKey, Value(ignored));
                 defaults.set(namesKey, Value(names));
+                if (appIcon)
+                    quenby::Settings::setAppMode(2);
             },
             bluez.central.get(), &machine.readers);
         rig.delegate->applicationDidFinishLaunching();
         const QString identifier = serialOf(MouseSources::kAddress);
+        // The name the status bar shows the mouse by: its item's title, or its line in the application
+        // icon's tooltip; empty when it is not shown.
+        const auto shownAs = [&]() -> QString {
+            if (!appIcon) {
+                const olvane::MenuBarItem *item = itemOf(rig, identifier);
+                return item ? item->item()->title() : QString();
+            }
+            const QStringList lines = toolTips(rig)[QString()].split(QLatin1Char('\n'));
+            for (const QString &name : { QStringLiteral("Old Name"), QStringLiteral("New Name"), mouse.name() }) {
+                if (lines.contains(
+                        QStringLiteral("%1: %2%").arg(name).arg(mouse.kernel ? mouse.kernelLevel : mouse.bluezLevel)))
+                    return name;
+            }
+            return QString();
+        };
         const auto holds = [&](const QString &step) {
             if (choice == QLatin1String("hide")) {
-                QVERIFY2(!itemOf(rig, identifier), qPrintable(step));
+                QVERIFY2(shownAs().isEmpty(), qPrintable(step));
                 QVERIFY2(rowOf(rig, mouse.name()).endsWith(QStringLiteral(" red")), qPrintable(step));
             } else {
-                const olvane::MenuBarItem *item = itemOf(rig, identifier);
-                QVERIFY2(item, qPrintable(step));
-                QCOMPARE(item->item()->title(), QStringLiteral("Old Name"));
+                QCOMPARE(shownAs(), QStringLiteral("Old Name"));
             }
         };
 
@@ -827,17 +846,14 @@ private slots:
         for (const QString &step : { QStringLiteral("kernel+"), QStringLiteral("bluez-") }) {
             QVERIFY(mouse.apply(step));
             QVERIFY(settle(rig, mouse, step));
-            const olvane::MenuBarItem *item = itemOf(rig, identifier);
-            QVERIFY2(item, qPrintable(step));
-            QCOMPARE(
-                item->item()->title(), choice == QLatin1String("hide") ? mouse.name() : QStringLiteral("New Name"));
+            QCOMPARE(shownAs(), choice == QLatin1String("hide") ? mouse.name() : QStringLiteral("New Name"));
         }
         if (choice == QLatin1String("name")) {
             // An empty name gives the device its own name back, and no other form keeps the old one.
             renameInTheSheet(rig, identifier, QString());
             QCOMPARE(defaults.value(namesKey), std::optional<Value>(Value(otherNames)));
             tickWithBluez(rig);
-            QCOMPARE(itemOf(rig, identifier)->item()->title(), mouse.name());
+            QCOMPARE(shownAs(), mouse.name());
         }
         rig.delegate->applicationWillTerminate();
     }
