@@ -168,6 +168,22 @@ void AppDelegate::applicationDidFinishLaunching()
         first->setMenu(m_menu);
     m_timer = platform::Timer::scheduled(kRefreshInterval, true, [this] { refresh(); });
     registerObservers();
+    // The first refresh names each device as every later one does, in its items and in a notice that
+    // stays in the desktop's history: a device BlueZ reads goes by the name BlueZ gives it (the one the
+    // user may have chosen), known once BlueZ has listed its devices. That is one round trip, and a
+    // machine without BlueZ says so at once; one whose BlueZ never answers starts at most m_startWait
+    // later, with the names the other sources give.
+    m_starting = true;
+    m_startDeadline = platform::Timer::scheduled(m_startWait, false, [this] { finishLaunching(); });
+    m_controller->whenSourcesAnswered([this] { finishLaunching(); });
+}
+
+void AppDelegate::finishLaunching()
+{
+    if (!m_starting)
+        return;
+    m_starting = false;
+    m_startDeadline->invalidate();
     m_controller->refresh();
     // A theme icon looked up on another thread while the program starts (the window icon) may still be
     // on its way: the first refresh's items wait for it where they need the theme, and anything from
@@ -176,10 +192,14 @@ void AppDelegate::applicationDidFinishLaunching()
     showFirstStartHint();
     if (dorsk::Sentrel::isInstalled())
         dorsk::Sentrel::launch();
+    emit started();
 }
 
 void AppDelegate::applicationWillTerminate()
 {
+    m_starting = false;
+    if (m_startDeadline)
+        m_startDeadline->invalidate();
     if (m_timer)
         m_timer->invalidate();
     m_timer.reset();
@@ -224,6 +244,9 @@ QStringList AppDelegate::visibleDevices() const
 
 void AppDelegate::refresh()
 {
+    // The first refresh comes when the sources have answered or the wait is over, not before.
+    if (m_starting)
+        return;
     const QStringList before = visibleDevices();
     m_controller->refresh();
     const QStringList after = visibleDevices();
@@ -338,7 +361,12 @@ bool AppDelegate::updateViews(MenuBarItem &item)
     return anyChanged;
 }
 
-void AppDelegate::onWake() { m_controller->refresh(); }
+void AppDelegate::onWake()
+{
+    // Before the first refresh there is nothing to bring up to date, and the first comes within the wait.
+    if (!m_starting)
+        m_controller->refresh();
+}
 
 void AppDelegate::onSleep() { }
 

@@ -80,6 +80,11 @@ void Controller::refresh()
     }
 }
 
+void Controller::whenSourcesAnswered(std::function<void()> ready)
+{
+    m_lowEnergyFinder->whenStateKnown(std::move(ready));
+}
+
 DeviceList Controller::mergedDevices(bool helperRunning)
 {
     const DeviceList &classic = m_bluetoothFinder->devices();

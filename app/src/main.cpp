@@ -206,13 +206,18 @@ int main(int argc, char *argv[])
         if (platform::ui::StatusBarPresenter *presenter = platform::ui::StatusBar::system().presenter())
             presenter->bringForward();
     });
+    // The first refresh may wait for BlueZ's list of devices (a round trip, a second at most), from the
+    // event loop.
+    QObject::connect(&delegate, &quenby::AppDelegate::started, [&startupId, &windowIcon] {
+        // The first status items go to the tray now, not behind what the event loop's next pass has to take.
+        if (platform::ui::StatusBarPresenter *presenter = platform::ui::StatusBar::system().presenter())
+            presenter->flush();
+        // Started: a start from a launcher that shows no window (its items in the tray) ends the launch
+        // feedback.
+        platform::completeStartup(startupId);
+        QApplication::setWindowIcon(windowIcon.icon());
+    });
     delegate.applicationDidFinishLaunching();
-    // The first status items go to the tray now, not behind what the event loop's first pass has to take.
-    if (platform::ui::StatusBarPresenter *presenter = platform::ui::StatusBar::system().presenter())
-        presenter->flush();
-    // Started: a start from a launcher that shows no window (its items in the tray) ends the launch feedback.
-    platform::completeStartup(startupId);
-    QApplication::setWindowIcon(windowIcon.icon());
     // The end of the session (SIGTERM at logout), Ctrl-C and a closed terminal leave the event loop, so
     // that the last save below runs.
     const platform::QuitSignals quitSignals;

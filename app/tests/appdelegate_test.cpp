@@ -272,35 +272,45 @@ private slots:
     {
         QTest::addColumn<bool>("hasBattery");
         QTest::addColumn<bool>("withDevices");
-        QTest::addColumn<QStringList>("ignored");
+        QTest::addColumn<QString>("keyboard"); // the keyboard's serial
+        QTest::addColumn<QStringList>("ignored"); // as the file holds them
         QTest::addColumn<QStringList>("identifiers");
-        QTest::newRow("no devices, no battery") << false << false << QStringList() << QStringList { "" };
+        QTest::newRow("no devices, no battery") << false << false << kKeyboard << QStringList() << QStringList { "" };
         QTest::newRow("every device ignored, no battery")
-            << false << true << QStringList { kKeyboard, kPods } << QStringList { "" };
+            << false << true << kKeyboard << QStringList { kKeyboard, kPods } << QStringList { "" };
         QTest::newRow("every device and the battery ignored")
-            << true << true << QStringList { kKeyboard, kPods, kInternal } << QStringList { "" };
+            << true << true << kKeyboard << QStringList { kKeyboard, kPods, kInternal } << QStringList { "" };
         QTest::newRow("no devices, battery ignored")
-            << true << false << QStringList { kInternal } << QStringList { "" };
-        QTest::newRow("no devices, battery shown") << true << false << QStringList() << QStringList { kInternal };
+            << true << false << kKeyboard << QStringList { kInternal } << QStringList { "" };
+        QTest::newRow("no devices, battery shown")
+            << true << false << kKeyboard << QStringList() << QStringList { kInternal };
         QTest::newRow("every device ignored, battery shown")
-            << true << true << QStringList { kKeyboard, kPods } << QStringList { kInternal };
+            << true << true << kKeyboard << QStringList { kKeyboard, kPods } << QStringList { kInternal };
+        // An earlier version hid the keyboard the kernel reads under its address.
+        const QString address = QStringLiteral("3c:a6:f6:41:7e:02");
+        QTest::newRow("every device ignored, one under its address, no battery")
+            << false << true << address << QStringList { address, kPods } << QStringList { "" };
     }
     void theApplicationIconStandsInWhenNothingIsShown()
     {
         QFETCH(bool, hasBattery);
         QFETCH(bool, withDevices);
+        QFETCH(QString, keyboard);
         QFETCH(QStringList, ignored);
         QFETCH(QStringList, identifiers);
         AppRig rig([&] {
+            platform::Value::Array stored;
             for (const QString &identifier : ignored)
-                Settings::addIgnoredDevice(identifier);
+                stored.push_back(platform::Value(identifier));
+            platform::UserDefaults::standard().set(
+                QString::fromLatin1(quenby::kIgnoredDevicesKey), platform::Value(stored));
         });
         if (hasBattery)
             rig.internal->battery = battery(50);
         if (withDevices) {
-            rig.accessories = [] {
+            rig.accessories = [keyboard] {
                 return std::vector<std::shared_ptr<fennic::BatteryDevice>> { single(QStringLiteral("Magic Keyboard"),
-                                                                                 kKeyboard, 80),
+                                                                                 keyboard, 80),
                     pair(QStringLiteral("AirPods Pro"), kPods, 70, 60) };
             };
         }

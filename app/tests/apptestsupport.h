@@ -228,7 +228,10 @@ struct AppRig {
         parts.autoStart = std::make_unique<QuietAutoStart>();
         parts.helperRunning = [] { return false; };
         delegate = std::make_unique<quenby::AppDelegate>(std::make_unique<quenby::Controller>(std::move(parts)));
-        platform::drain(central);
+        // A radio of the test's own answers when the test lets the event loop run: its first answer may be
+        // what the test looks at.
+        if (!radio)
+            platform::drain(central);
     }
     ~AppRig()
     {

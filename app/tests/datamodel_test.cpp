@@ -5,6 +5,7 @@
 #include <fennic/doublebatterydevice.h>
 #include <fennic/lowenergydevice.h>
 #include <fennic/singlebatterydevice.h>
+#include <platform/core/bluetoothaddress.h>
 #include <platform/core/bundle.h>
 #include <platform/core/notificationcenter.h>
 #include <platform/core/userdefaults.h>
@@ -316,14 +317,29 @@ private slots:
         QTest::newRow("none ignored") << QStringList { "a", "b" } << QStringList {} << false;
         QTest::newRow("one of two") << QStringList { "a", "b" } << QStringList { "a" } << false;
         QTest::newRow("both") << QStringList { "a", "b" } << QStringList { "b", "internal", "a" } << true;
+        // Earlier versions hid a device the kernel reads under its address; it now goes by BlueZ's
+        // identifier of that address.
+        const QString address = QStringLiteral("3c:a6:f6:41:7e:02");
+        const QString identifier = platform::BluetoothAddress::identifierText(address);
+        QTest::newRow("hidden under its address")
+            << QStringList { "a", identifier } << QStringList { "a", address } << true;
+        QTest::newRow("hidden under its address in upper case")
+            << QStringList { identifier } << QStringList { address.toUpper() } << true;
+        QTest::newRow("another device's address")
+            << QStringList { identifier } << QStringList { QStringLiteral("3c:a6:f6:41:7e:03") } << false;
     }
     void allDevicesIgnored()
     {
         QFETCH(QStringList, devices);
         QFETCH(QStringList, ignored);
         QFETCH(bool, all);
+        // The list as the file holds it.
+        platform::Value::Array stored;
         for (const auto &id : ignored)
-            Settings::addIgnoredDevice(id);
+            stored.push_back(platform::Value(id));
+        platform::UserDefaults::standard().set(
+            QString::fromLatin1(quenby::kIgnoredDevicesKey), platform::Value(stored));
+        Settings::reload();
         auto model = makeModel();
         DeviceList list;
         for (const auto &id : devices)

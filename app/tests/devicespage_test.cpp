@@ -8,6 +8,7 @@
 
 #include <fennic/lowenergydevice.h>
 #include <pirrow/gradientprogressview.h>
+#include <platform/core/bluetoothaddress.h>
 #include <platform/core/notificationcenter.h>
 #include <platform/ui/recordingcontext.h>
 
@@ -206,39 +207,55 @@ private slots:
 
     void renameSheet_data()
     {
+        QTest::addColumn<QString>("serial"); // the registry's
+        QTest::addColumn<QString>("storedUnder"); // the key the name is stored under
         QTest::addColumn<QString>("stored"); // empty: no custom name
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected"); // the custom name afterwards
         QTest::addColumn<int>("posts");
-        QTest::newRow("unchanged name") << "Desk"
+        QTest::newRow("unchanged name") << kKeyboard << kKeyboard << "Desk"
                                         << "Desk"
                                         << "Desk" << 0;
-        QTest::newRow("new name") << "Desk"
+        QTest::newRow("new name") << kKeyboard << kKeyboard << "Desk"
                                   << "Office"
                                   << "Office" << 1;
-        QTest::newRow("cleared name") << "Desk"
+        QTest::newRow("cleared name") << kKeyboard << kKeyboard << "Desk"
                                       << ""
                                       << "" << 1;
-        QTest::newRow("first name") << ""
+        QTest::newRow("first name") << kKeyboard << kKeyboard << ""
                                     << "Desk"
                                     << "Desk" << 1;
-        QTest::newRow("nothing typed, none stored") << ""
+        QTest::newRow("nothing typed, none stored") << kKeyboard << kKeyboard << ""
                                                     << ""
                                                     << "" << 1;
+        // An earlier version stored the kernel-read device's name under its address; the sheet shows it, and
+        // leaves it where it is when it is saved as shown.
+        const QString address = QStringLiteral("3c:a6:f6:41:7e:02");
+        QTest::newRow("unchanged name stored under the address") << address << address << "Desk"
+                                                                 << "Desk"
+                                                                 << "Desk" << 0;
+        QTest::newRow("new name for one stored under the upper-case address") << address << address.toUpper() << "Desk"
+                                                                              << "Office"
+                                                                              << "Office" << 1;
     }
     void renameSheet()
     {
+        QFETCH(QString, serial);
+        QFETCH(QString, storedUnder);
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         QFETCH(int, posts);
-        AppRig rig([&stored] {
+        using platform::Value;
+        const QString namesKey = QString::fromLatin1(quenby::kCustomNamesKey);
+        AppRig rig([&] {
             if (!stored.isEmpty())
-                quenby::Settings::setCustomName(kKeyboard, stored);
+                platform::UserDefaults::standard().set(
+                    namesKey, Value(Value::Dictionary { { storedUnder, Value(stored) } }));
         });
-        rig.accessories = [] {
+        rig.accessories = [serial] {
             return std::vector<std::shared_ptr<fennic::BatteryDevice>> { single(
-                QStringLiteral("Magic Keyboard"), kKeyboard, 50) };
+                QStringLiteral("Magic Keyboard"), serial, 50) };
         };
         rig.launch();
         quenby::DevicesViewController page;
@@ -255,9 +272,18 @@ private slots:
         sheet->textField()->setText(typed);
         sheet->button()->click();
         QCOMPARE(modeChanged.count, posts);
-        QCOMPARE(quenby::Settings::customNames().value(kKeyboard), expected);
+        // What the file holds: the name left where it was, or stored under the device's identifier alone.
+        const QString identifier = platform::BluetoothAddress::accessoryIdentifier(serial);
+        Value::Dictionary file;
+        if (posts == 0 && !stored.isEmpty())
+            file[storedUnder] = Value(stored);
+        else if (!expected.isEmpty())
+            file[identifier] = Value(expected);
+        QCOMPARE(platform::UserDefaults::standard().value(namesKey).value_or(Value(Value::Dictionary {})), Value(file));
+        const std::optional<QString> name = expected.isEmpty() ? std::nullopt : std::optional<QString>(expected);
+        QCOMPARE(quenby::Settings::customName(identifier), name);
         quenby::Settings::reload();
-        QCOMPARE(quenby::Settings::customNames().value(kKeyboard), expected);
+        QCOMPARE(quenby::Settings::customName(identifier), name);
         QVERIFY(!sheet || !sheet->isVisible());
     }
 

@@ -35,6 +35,7 @@ public:
         for (auto *observer : m_observers)
             observer->update();
     }
+    void whenSourcesAnswered(std::function<void()> ready) override { m_real.whenSourcesAnswered(std::move(ready)); }
     void addObserver(quenby::Observer *observer) override
     {
         if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())

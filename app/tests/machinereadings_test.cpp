@@ -14,12 +14,15 @@
 #include <platform/registry/sysfsregistry.h>
 #include <platform/ui/statusitem.h>
 
+#include <QDBusVirtualObject>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace apptest;
@@ -85,6 +88,40 @@ struct Bluez {
         mock.connectDevice(address);
         return mock.error().isEmpty();
     }
+};
+
+// BlueZ that has its name on the bus and never answers: asked for its list of devices, it keeps the
+// question.
+class SilentBluez final : public QDBusVirtualObject {
+public:
+    bool start(const QString &address)
+    {
+        static int instances = 0;
+        m_name = QStringLiteral("silent-bluez-%1").arg(++instances);
+        m_bus = QDBusConnection::connectToBus(address, m_name);
+        return m_bus.isConnected() && m_bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath)
+            && m_bus.registerService(QStringLiteral("org.bluez"));
+    }
+    ~SilentBluez() override
+    {
+        if (m_name.isEmpty())
+            return;
+        m_bus.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+        m_bus = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(m_name);
+    }
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
+    {
+        asked << message.member();
+        return true; // taken, and never answered
+    }
+
+    QStringList asked;
+
+private:
+    QString m_name;
+    QDBusConnection m_bus { QString() };
 };
 
 QString serialOf(const QString &address)
@@ -848,16 +885,20 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("appIcon"); // every device in the application icon's tooltip
         for (const char *choice : { "hide", "name" }) {
-            QTest::addRow("%s under the address", choice) << QStringLiteral("3c:a6:f6:41:7e:02") << choice;
-            QTest::addRow("%s under the address in upper case", choice) << MouseSources::kAddress << choice;
-            QTest::addRow("%s under the identifier", choice) << serialOf(MouseSources::kAddress) << choice;
+            QTest::addRow("%s under the address", choice) << QStringLiteral("3c:a6:f6:41:7e:02") << choice << false;
+            QTest::addRow("%s under the address in upper case", choice) << MouseSources::kAddress << choice << false;
+            QTest::addRow("%s under the identifier", choice) << serialOf(MouseSources::kAddress) << choice << false;
+            QTest::addRow("%s under the address, the application icon", choice)
+                << QStringLiteral("3c:a6:f6:41:7e:02") << choice << true;
         }
     }
     void choicesOfEarlierVersionsApply()
     {
         QFETCH(QString, stored);
         QFETCH(QString, choice);
+        QFETCH(bool, appIcon);
         using platform::Value;
 
         SysfsTree tree(QStringLiteral("desktop"));
@@ -883,18 +924,33 @@ private slots:
                     names[stored] = Value(QStringLiteral("Old Name"));
                 defaults.set(ignoredKey, Value(ignored));
                 defaults.set(namesKey, Value(names));
+                if (appIcon)
+                    quenby::Settings::setAppMode(2);
             },
             bluez.central.get(), &machine.readers);
         rig.delegate->applicationDidFinishLaunching();
         const QString identifier = serialOf(MouseSources::kAddress);
+        // The name the status bar shows the mouse by: its item's title, or its line in the application
+        // icon's tooltip; empty when it is not shown.
+        const auto shownAs = [&]() -> QString {
+            if (!appIcon) {
+                const olvane::MenuBarItem *item = itemOf(rig, identifier);
+                return item ? item->item()->title() : QString();
+            }
+            const QStringList lines = toolTips(rig)[QString()].split(QLatin1Char('\n'));
+            for (const QString &name : { QStringLiteral("Old Name"), QStringLiteral("New Name"), mouse.name() }) {
+                if (lines.contains(
+                        QStringLiteral("%1: %2%").arg(name).arg(mouse.kernel ? mouse.kernelLevel : mouse.bluezLevel)))
+                    return name;
+            }
+            return QString();
+        };
         const auto holds = [&](const QString &step) {
             if (choice == QLatin1String("hide")) {
-                QVERIFY2(!itemOf(rig, identifier), qPrintable(step));
+                QVERIFY2(shownAs().isEmpty(), qPrintable(step));
                 QVERIFY2(rowOf(rig, mouse.name()).endsWith(QStringLiteral(" red")), qPrintable(step));
             } else {
-                const olvane::MenuBarItem *item = itemOf(rig, identifier);
-                QVERIFY2(item, qPrintable(step));
-                QCOMPARE(item->item()->title(), QStringLiteral("Old Name"));
+                QCOMPARE(shownAs(), QStringLiteral("Old Name"));
             }
         };
 
@@ -924,18 +980,125 @@ private slots:
         for (const QString &step : { QStringLiteral("kernel+"), QStringLiteral("bluez-") }) {
             QVERIFY(mouse.apply(step));
             QVERIFY(settle(rig, mouse, step));
-            const olvane::MenuBarItem *item = itemOf(rig, identifier);
-            QVERIFY2(item, qPrintable(step));
-            QCOMPARE(
-                item->item()->title(), choice == QLatin1String("hide") ? mouse.name() : QStringLiteral("New Name"));
+            QCOMPARE(shownAs(), choice == QLatin1String("hide") ? mouse.name() : QStringLiteral("New Name"));
         }
         if (choice == QLatin1String("name")) {
             // An empty name gives the device its own name back, and no other form keeps the old one.
             renameInTheSheet(rig, identifier, QString());
             QCOMPARE(defaults.value(namesKey), std::optional<Value>(Value(otherNames)));
             tickWithBluez(rig);
-            QCOMPARE(itemOf(rig, identifier)->item()->title(), mouse.name());
+            QCOMPARE(shownAs(), mouse.name());
         }
+        rig.delegate->applicationWillTerminate();
+    }
+
+    // The desktop's mouse, which the kernel and BlueZ both read, is low when the program starts. Its first
+    // status item and its one notice name it as every later refresh does: by BlueZ's name (the Alias its
+    // user gave it), never by the kernel's model name, so the first refresh waits for BlueZ's list of
+    // devices. Without BlueZ on the bus, or with a BlueZ the bus could start but nobody did, the start
+    // does not wait; a BlueZ that never answers holds it about a second, and the kernel's name stands.
+    void theFirstNoticeNamesTheDeviceAsTheTrayDoes_data()
+    {
+        using State = platform::Central::State;
+        QTest::addColumn<QString>("bluez");
+        QTest::addColumn<QString>("name"); // of the first item and of every notice
+        QTest::addColumn<State>("known"); // what the radio was known to be at the first refresh
+        QTest::newRow("BlueZ answers") << "answers"
+                                       << "Desk Mouse" << State::poweredOn;
+        QTest::newRow("no BlueZ on the bus") << "absent"
+                                             << "Fancy BT mouse" << State::unsupported;
+        QTest::newRow("BlueZ the bus could start, not running") << "startable"
+                                                                << "Fancy BT mouse" << State::unsupported;
+        QTest::newRow("BlueZ never answers") << "silent"
+                                             << "Fancy BT mouse" << State::unknown;
+    }
+    void theFirstNoticeNamesTheDeviceAsTheTrayDoes()
+    {
+        QFETCH(QString, bluez);
+        QFETCH(QString, name);
+        QFETCH(platform::Central::State, known);
+
+        AllowedNotifications allowed;
+        auto &notifications = allowed.center;
+        SysfsTree tree(QStringLiteral("desktop"));
+        QVERIFY(tree.isValid());
+        const QString supply = QStringLiteral("class/power_supply/") + MouseSources::kSupply;
+        QVERIFY(tree.change(supply + QStringLiteral("/model_name"), QStringLiteral("Fancy BT mouse")));
+        QVERIFY(tree.change(supply + QStringLiteral("/capacity"), QStringLiteral("15")));
+        Machine machine(tree.root());
+
+        BluezMock mock;
+        DBusMock bare;
+        SilentBluez silent;
+        QTemporaryDir services;
+        QDBusConnection bus { QString() };
+        if (bluez == QLatin1String("answers")) {
+            QVERIFY2(mock.start(), qPrintable(mock.error()));
+            mock.addAdapter(QStringLiteral("hci0"));
+            const QString device = mock.addDevice(MouseSources::kAddress, QStringLiteral("Magic Mouse"));
+            mock.update(device, QStringLiteral("org.bluez.Device1"),
+                { { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("1124"), BluezMock::uuid("180F") } },
+                    { QStringLiteral("Alias"), QStringLiteral("Desk Mouse") } });
+            mock.addInterface(device, QStringLiteral("org.bluez.Battery1"),
+                { { QStringLiteral("Percentage"), QVariant::fromValue(uchar(70)) } });
+            mock.connectDevice(MouseSources::kAddress);
+            QVERIFY2(mock.error().isEmpty(), qPrintable(mock.error()));
+            bus = mock.bus();
+        } else {
+            // A service the bus would start when asked for: one that takes ten seconds to fail.
+            QFile service(services.filePath(QStringLiteral("org.bluez.service")));
+            QVERIFY(service.open(QIODevice::WriteOnly)
+                && service.write("[D-BUS Service]\nName=org.bluez\nExec=/bin/sleep 10\n") > 0);
+            service.close();
+            QVERIFY2(bare.startBus(bluez == QLatin1String("startable") ? services.path() : QString()),
+                qPrintable(bare.error()));
+            if (bluez == QLatin1String("silent"))
+                QVERIFY(silent.start(bare.address()));
+            bus = bare.bus();
+        }
+        // Made just before the start, as the program makes it: its question is on its way.
+        platform::BluezCentral central(bus);
+        AppRig rig([] { quenby::Settings::setEnableNotifications(true); }, &central, &machine.readers);
+        // Where an answer is due, the start must come from it, not from the deadline.
+        if (bluez != QLatin1String("silent"))
+            rig.delegate->setStartWait(std::chrono::hours(1));
+        const QString identifier = serialOf(MouseSources::kAddress);
+        // What the status items were titled when the first refresh had built them, and what the radio was
+        // known to be.
+        QStringList firstTitles;
+        std::optional<platform::Central::State> knownAtStart;
+        connect(rig.delegate.get(), &quenby::AppDelegate::started, this, [&] {
+            knownAtStart = central.state();
+            for (const auto &item : rig.menuBar().items()) {
+                if (identifierOf(*item) == identifier)
+                    firstTitles << item->item()->title();
+            }
+            if (firstTitles.isEmpty())
+                firstTitles << QStringLiteral("<no item of the mouse>");
+        });
+        QElapsedTimer sinceLaunch;
+        sinceLaunch.start();
+        rig.delegate->applicationDidFinishLaunching();
+        QVERIFY(firstTitles.isEmpty());
+        QVERIFY(rig.controller().model().devices().empty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!firstTitles.isEmpty(), bluez == QLatin1String("startable") ? 5000 : kBound);
+        if (bluez == QLatin1String("silent")) {
+            QCOMPARE(silent.asked, QStringList { QStringLiteral("GetManagedObjects") });
+            // The deadline started it (a coarse timer may fire a little early), a second or so late.
+            QVERIFY2(sinceLaunch.elapsed() >= 900 && sinceLaunch.elapsed() < 5000,
+                qPrintable(QString::number(sinceLaunch.elapsed())));
+        }
+        QCOMPARE(knownAtStart, std::optional<platform::Central::State>(known));
+        QCOMPARE(firstTitles, QStringList { name });
+        QTRY_COMPARE(notifications.requests().size(), 1);
+        QCOMPARE(notifications.requests().front().content.body, QStringLiteral("%1 has 15 % battery left.").arg(name));
+
+        // Later refreshes show the same name and give no second notice.
+        for (int ticks = 0; ticks < 3; ++ticks)
+            tickWithBluez(rig);
+        QCOMPARE(itemOf(rig, identifier)->item()->title(), name);
+        QCOMPARE(notifications.requests().size(), 1);
         rig.delegate->applicationWillTerminate();
     }
 

@@ -252,16 +252,32 @@ private slots:
     }
 
     // Where an earlier version's address and this version's identifier both name the device, the name
-    // under the identifier is the later choice.
+    // under the identifier is the later choice, whichever of the keys comes first in the file; of two
+    // address forms alone, the first in key order.
+    void theIdentifiersNameWins_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("withIdentifier");
+        QTest::addColumn<QString>("expected");
+        // This identifier ("AAD7…") sorts after both address forms ("3C:…", "3c:…").
+        QTest::newRow("identifier after the addresses") << "3c:a6:f6:41:7e:02" << true << "New";
+        // This one ("9E67…") sorts before both ("DC:…", "dc:…"), so the addresses are read after it.
+        QTest::newRow("identifier before the addresses") << "dc:2c:26:0a:1b:3f" << true << "New";
+        QTest::newRow("two address forms: the upper case sorts first") << "dc:2c:26:0a:1b:3f" << false << "Older";
+    }
     void theIdentifiersNameWins()
     {
-        const QString address = QStringLiteral("3c:a6:f6:41:7e:02");
+        QFETCH(QString, address);
+        QFETCH(bool, withIdentifier);
+        QFETCH(QString, expected);
         const QString identifier = platform::BluetoothAddress::identifierText(address);
-        defaults().set(QString::fromLatin1(quenby::kCustomNamesKey),
-            Value(Value::Dictionary {
-                { address, Value("Old") }, { address.toUpper(), Value("Older") }, { identifier, Value("New") } }));
-        QCOMPARE(Settings::customName(address), std::optional<QString>(QStringLiteral("New")));
-        QCOMPARE(Settings::customName(identifier), std::optional<QString>(QStringLiteral("New")));
+        Value::Dictionary names { { address, Value("Old") }, { address.toUpper(), Value("Older") } };
+        if (withIdentifier)
+            names[identifier] = Value("New");
+        defaults().set(QString::fromLatin1(quenby::kCustomNamesKey), Value(names));
+        QCOMPARE(Settings::customName(address), std::optional<QString>(expected));
+        QCOMPARE(Settings::customName(address.toUpper()), std::optional<QString>(expected));
+        QCOMPARE(Settings::customName(identifier), std::optional<QString>(expected));
     }
 
     // This run read the names (or the list) at start; another copy of the program, or the user in another

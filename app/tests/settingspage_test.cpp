@@ -102,6 +102,7 @@ public:
     const quenby::SampleRing &acConsumption() const override { return m_real.acConsumption(); }
     double maxConsumption() const override { return m_real.maxConsumption(); }
     void refresh() override { m_real.refresh(); }
+    void whenSourcesAnswered(std::function<void()> ready) override { m_real.whenSourcesAnswered(std::move(ready)); }
     void addObserver(quenby::Observer *observer) override { m_real.addObserver(observer); }
     void removeObserver(quenby::Observer *observer) override { m_real.removeObserver(observer); }
     mutable RecordingAutoStart start;

@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <utility>
 
 namespace fennic {
 
@@ -49,6 +50,15 @@ LowEnergyFinder::LowEnergyFinder(
 LowEnergyFinder::~LowEnergyFinder() = default;
 
 bool LowEnergyFinder::isPoweredOn() const { return m_central.state() == Central::State::poweredOn; }
+
+void LowEnergyFinder::whenStateKnown(std::function<void()> done)
+{
+    if (m_central.state() != Central::State::unknown) {
+        done();
+        return;
+    }
+    m_stateWaiters.push_back(std::move(done));
+}
 
 void LowEnergyFinder::refresh()
 {
@@ -157,6 +167,17 @@ void LowEnergyFinder::stateUpdated(Central::State state)
 {
     if (auto d = m_delegate.lock())
         d->stateChanged(static_cast<int>(state));
+    if (!m_stateWaiters.empty() && m_central.state() != Central::State::unknown) {
+        // The central tells its state from inside its own handling of the answer: those waiting run once
+        // that is done, with the answer in place.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (const auto &waiter : std::exchange(m_stateWaiters, {}))
+                    waiter();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void LowEnergyFinder::peripheralConnected(const std::shared_ptr<Peripheral> &peripheral)

@@ -553,6 +553,43 @@ private slots:
         QVERIFY(rig.finder->devices().empty());
     }
 
+    // What waits for the radio's state (the program's first refresh) runs once it is known: at once when it
+    // is, else from the event loop after the central has told it, when a poll already lists the connected
+    // peripherals; never while it is unknown, and once.
+    void whenStateKnown_data()
+    {
+        QTest::addColumn<int>("initial");
+        QTest::addColumn<int>("listed"); // peripherals a poll lists when it runs
+        QTest::newRow("powered on") << int(Central::State::poweredOn) << 1;
+        QTest::newRow("powered off") << int(Central::State::poweredOff) << 0;
+        QTest::newRow("unsupported") << int(Central::State::unsupported) << 0;
+        QTest::newRow("unknown, then powered on") << int(Central::State::unknown) << 1;
+    }
+    void whenStateKnown()
+    {
+        QFETCH(int, initial);
+        QFETCH(int, listed);
+        Rig rig { Central::State(initial) };
+        rig.central.addPeripheral(buds(kA, QByteArray(1, 50)));
+        std::vector<int> runs; // what a poll listed, each time it ran
+        rig.finder->whenStateKnown([&] {
+            rig.finder->find();
+            runs.push_back(int(rig.finder->devices().size()));
+        });
+        if (Central::State(initial) != Central::State::unknown) {
+            QCOMPARE(runs, std::vector<int> { listed });
+            return;
+        }
+        drain(rig.central);
+        QVERIFY(runs.empty());
+        rig.central.setState(Central::State::poweredOn);
+        QVERIFY(runs.empty());
+        QTRY_COMPARE(runs, std::vector<int> { listed });
+        rig.central.setState(Central::State::poweredOff);
+        drain(rig.central);
+        QCOMPARE(runs, std::vector<int> { listed });
+    }
+
     void poweredOffFindAddsNothing()
     {
         Rig rig(Central::State::poweredOff);

@@ -49,6 +49,8 @@ class AppDelegate : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kRefreshInterval { 2000 };
+    /// The longest the start waits for the sources' first answers before the first refresh.
+    static constexpr std::chrono::milliseconds kStartWait { 1000 };
     /// The frame width a device view is made with, before it sizes its status item.
     static constexpr double kDeviceViewWidth = 128;
     /// The symbol of the application icon item.
@@ -74,9 +76,15 @@ public:
     }
 
     // Life.
-    /// Attaches the menu, starts the timer, observes, refreshes (which builds the status items),
-    /// shows the first-start hint and starts the helper application when it is installed.
+    /// Attaches the menu, starts the timer and observes; then, once every source has answered (so the
+    /// first refresh knows the names BlueZ gives) or after the start wait at most, refreshes (which
+    /// builds the status items), shows the first-start hint, starts the helper application when it is
+    /// installed and tells `started`. Sources that have answered already make all of it happen before
+    /// this returns; else it happens later from the event loop.
     void applicationDidFinishLaunching();
+    /// The longest the start waits for the sources (kStartWait unless a test that must tell an answer
+    /// from the deadline lengthens it); before applicationDidFinishLaunching.
+    void setStartWait(std::chrono::milliseconds wait) { m_startWait = wait; }
     /// Stops the timer and the observations.
     void applicationWillTerminate();
     void registerObservers();
@@ -155,8 +163,15 @@ public:
     /// Once: stores that the program was started and shows the hint.
     void showFirstStartHint();
 
+signals:
+    /// The first refresh has run and built the status items.
+    void started();
+
 private:
     class MenuForwarder;
+    /// The start once the sources have answered or the wait is over: the first refresh and what
+    /// follows it; once.
+    void finishLaunching();
     void clearMenu();
     void toggleIgnored(const QString &identifier);
     /// The application icon's tooltip below the program's name: every shown device with its levels.
@@ -168,6 +183,10 @@ private:
     std::shared_ptr<platform::ui::Menu> m_menu;
     std::shared_ptr<MenuForwarder> m_menuDelegate;
     std::unique_ptr<platform::Timer> m_timer;
+    std::unique_ptr<platform::Timer> m_startDeadline;
+    std::chrono::milliseconds m_startWait = kStartWait;
+    // Launched, waiting for the sources before the first refresh.
+    bool m_starting = false;
     QPointer<platform::ui::MenuItem> m_contactItem;
     std::vector<std::shared_ptr<platform::ui::ViewController>> m_menuViewControllers;
     QList<QMetaObject::Connection> m_workspaceObservations;

@@ -71,6 +71,9 @@ public:
     dorsk::IHelperDataModel &helper() const { return *m_helper; }
 
     void refresh() override;
+    /// The registry, the computer's battery and the helper's store answer at once; the Low Energy finder
+    /// once the radio's state is known.
+    void whenSourcesAnswered(std::function<void()> ready) override;
     void addObserver(Observer *observer) override;
     void removeObserver(Observer *observer) override;
 

@@ -3,6 +3,7 @@
 #include "quenby/idatamodel.h"
 #include "quenby/samplering.h"
 
+#include <functional>
 #include <vector>
 
 namespace ammerl {
@@ -41,6 +42,9 @@ public:
 
     /// One poll of every source of devices.
     virtual void refresh() = 0;
+    /// Runs `ready` once every source can tell its devices on a poll (the Bluetooth service has
+    /// answered, or is known to be missing): at once when they can, else later from the event loop.
+    virtual void whenSourcesAnswered(std::function<void()> ready) = 0;
     /// Pages register while they are shown; registering twice has no further effect.
     virtual void addObserver(Observer *observer) = 0;
     virtual void removeObserver(Observer *observer) = 0;

@@ -4,10 +4,11 @@
 #include "fennic/ilowenergyfinder.h"
 #include "platform/bluetooth/central.h"
 
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     std::shared_ptr<LowEnergyDelegate> delegate() const override { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<LowEnergyDelegate> delegate) override { m_delegate = std::move(delegate); }
     bool isPoweredOn() const override;
+    void whenStateKnown(std::function<void()> done) override;
     const std::vector<std::shared_ptr<LowEnergyDevice>> &devices() const override { return m_devices; }
     void refresh() override;
     void find() override;
@@ -81,6 +83,7 @@ private:
     QSet<QString> m_failedDevices;
     double m_lastUpdate;
     std::weak_ptr<LowEnergyDelegate> m_delegate;
+    std::vector<std::function<void()>> m_stateWaiters;
 };
 
 } // namespace fennic

@@ -132,8 +132,12 @@ void BluezCentral::fetchObjects(std::function<void(const QString &error)> done)
     m_fetchWaiters.push_back(std::move(done));
     if (m_fetchWaiters.size() > 1)
         return;
-    const QDBusMessage call = QDBusMessage::createMethodCall(
+    QDBusMessage call = QDBusMessage::createMethodCall(
         kBluez, QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"));
+    // BlueZ not running is answered at once, not after the bus has tried to start it (which may take
+    // long, or fail only at its timeout): the program's start waits for this answer. BlueZ started
+    // later is seen by the watcher.
+    call.setAutoStartService(false);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
@@ -48,15 +49,36 @@ namespace {
         return "writing";
     }
 
-    // The file a path names, through any symbolic links (a settings folder kept elsewhere by a link
-    // stays a link).
+    // The file a path names at the end of its symbolic links, link by link as the kernel reads them (a
+    // settings file kept with the user's dotfiles stays a link, and so does every link of a chain, also
+    // one whose last link names a file not made yet). The writer puts its temporary files beside that
+    // file, and the clean-up looks for them there. Empty for links that cannot be followed to a file (a
+    // loop).
     QString resolved(const QString &path)
     {
-        const QFileInfo info(path);
-        if (!info.isSymLink())
-            return path;
-        const QString canonical = info.canonicalFilePath();
-        return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+        QString current = QFileInfo(path).absoluteFilePath();
+        // The kernel's own limit on a chain.
+        for (int links = 0; links < 40; ++links) {
+            const QByteArray encoded = QFile::encodeName(current);
+            struct stat st { };
+            if (::lstat(encoded.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+                return current;
+            QByteArray text(PATH_MAX, '\0');
+            const ssize_t length = ::readlink(encoded.constData(), text.data(), size_t(text.size()));
+            if (length <= 0 || length >= text.size())
+                return {};
+            text.truncate(length);
+            if (text.startsWith('/')) {
+                current = QFile::decodeName(text);
+            } else {
+                // Relative to the folder the link lies in, which may itself be reached through a link: a
+                // ".." leaves that folder's own parent, so the text is read from the folder's own path.
+                const QString folder = QFileInfo(current).absolutePath();
+                const QString real = QDir(folder).canonicalPath();
+                current = QDir::cleanPath((real.isEmpty() ? folder : real) + u'/' + QFile::decodeName(text));
+            }
+        }
+        return {};
     }
 
     // A temporary file of `fileName` is `.<fileName>.quenby-temporary-` and a random 64-bit number in 16
@@ -121,6 +143,10 @@ FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes
             {} };
     };
 
+    if (target.isEmpty()) {
+        errno = ELOOP;
+        return fail();
+    }
     // A hidden name beside the file: the same file system (so the rename is atomic), and no reader of
     // the folder (an autostart folder, say) takes it for a file of its own.
     for (int attempt = 0; fd < 0; ++attempt) {
@@ -178,19 +204,28 @@ FileStamp FileStamp::of(const QString &path)
 
 QStringList temporaryCopies(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString prefix = temporaryPrefix(info.fileName());
     QStringList copies;
-    const QDir folder(info.absolutePath());
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (!name.startsWith(prefix))
-            continue;
-        const QStringView rest = QStringView(name).mid(prefix.size());
-        if (rest.size() == kTemporaryDigits && std::all_of(rest.begin(), rest.end(), [](QChar c) {
-                return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-            }))
-            copies << folder.filePath(name);
+    // Beside the path, and, where it is a link, beside the file the writer replaces (named after that
+    // file); the same exact naming in both places.
+    QStringList files { QFileInfo(path).absoluteFilePath() };
+    if (const QString target = resolved(path);
+        !target.isEmpty() && QFileInfo(target).absoluteFilePath() != files.front())
+        files << QFileInfo(target).absoluteFilePath();
+    for (const QString &file : std::as_const(files)) {
+        const QFileInfo info(file);
+        const QString prefix = temporaryPrefix(info.fileName());
+        const QDir folder(info.absolutePath());
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+            if (!name.startsWith(prefix))
+                continue;
+            const QStringView rest = QStringView(name).mid(prefix.size());
+            if (rest.size() == kTemporaryDigits && std::all_of(rest.begin(), rest.end(), [](QChar c) {
+                    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+                }))
+                copies << folder.filePath(name);
+        }
     }
+    copies.removeDuplicates();
     return copies;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,21 +67,86 @@ private slots:
         QCOMPARE(everythingIn(dir.path()), QStringList { QStringLiteral("settings.plist") });
     }
 
-    // Settings kept elsewhere through a link (a dotfiles folder) stay there, with their permissions.
+    // Settings kept elsewhere through a link (a dotfiles folder) stay there, with their permissions: the
+    // file at the end of the links is replaced (or made), its temporary file lies beside it where a stopped
+    // write's copy is found again, and every link stays the link it was. Links in a loop name no file.
+    void replacesTheFileALinkPointsToAndKeepsItsMode_data()
+    {
+        QTest::addColumn<QStringList>("links"); // "<link>=<what it names>" below the folder, made in order
+        QTest::addColumn<QString>("path"); // the one written, below the folder
+        QTest::addColumn<bool>("exists"); // the file at the end is there before
+        QTest::addColumn<bool>("loops");
+        const QString settings = QStringLiteral("settings.plist");
+        QTest::newRow("a relative link") << QStringList { "settings.plist=dotfiles/quenby.plist" } << settings << true
+                                         << false;
+        QTest::newRow("an absolute link")
+            << QStringList { "settings.plist=/dotfiles/quenby.plist" } << settings << true << false;
+        QTest::newRow("a chain of a relative and an absolute link")
+            << QStringList { "settings.plist=middle/kept.plist", "middle/kept.plist=/dotfiles/quenby.plist" }
+            << settings << true << false;
+        QTest::newRow("a link to a file not made yet")
+            << QStringList { "settings.plist=dotfiles/quenby.plist" } << settings << false << false;
+        QTest::newRow("a chain whose last link names a file not made yet")
+            << QStringList { "settings.plist=middle/kept.plist", "middle/kept.plist=../dotfiles/quenby.plist" }
+            << settings << false << false;
+        // The link lies in a folder reached through a link: its ".." is the real folder's parent.
+        QTest::newRow("a relative link in a linked folder")
+            << QStringList { "config=/real/config", "config/settings.plist=../../dotfiles/quenby.plist" }
+            << QStringLiteral("config/settings.plist") << true << false;
+        QTest::newRow("links in a loop") << QStringList { "settings.plist=middle/kept.plist",
+            "middle/kept.plist=/settings.plist" }
+                                         << settings << false << true;
+    }
     void replacesTheFileALinkPointsToAndKeepsItsMode()
     {
+        QFETCH(QStringList, links);
+        QFETCH(QString, path);
+        QFETCH(bool, exists);
+        QFETCH(bool, loops);
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dotfiles")));
-        const QString real = dir.filePath(QStringLiteral("dotfiles/settings.plist"));
-        const QString link = dir.filePath(QStringLiteral("settings.plist"));
-        QVERIFY(writeFileAtomically(real, "old"));
-        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
-        QVERIFY(QFile::link(QStringLiteral("dotfiles/settings.plist"), link));
+        for (const char *folder : { "dotfiles", "middle", "real/config" })
+            QVERIFY(QDir(dir.path()).mkpath(QLatin1String(folder)));
+        const QString real = dir.filePath(QStringLiteral("dotfiles/quenby.plist"));
+        if (exists) {
+            QVERIFY(writeFileAtomically(real, "old"));
+            QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+        }
+        QStringList linkPaths;
+        for (const QString &link : links) {
+            // A target starting with "/" is made absolute within the folder.
+            QString target = link.section(u'=', 1);
+            if (target.startsWith(u'/'))
+                target = dir.path() + target;
+            linkPaths << dir.filePath(link.section(u'=', 0, 0));
+            QVERIFY(QFile::link(target, linkPaths.back()));
+        }
+        path = dir.filePath(path);
+        // A stopped write's copy lies beside the file the link names, named after it.
+        const QString stale = dir.filePath(QStringLiteral("dotfiles/.quenby.plist.quenby-temporary-00000000deadbeef"));
+        QVERIFY(writeFileAtomically(stale, "stale"));
+        QCOMPARE(platform::temporaryCopies(path), loops ? QStringList() : QStringList { stale });
+        QVERIFY(QFile::remove(stale));
+        QMap<QString, QString> pointed;
+        for (const QString &link : std::as_const(linkPaths))
+            pointed[link] = QFile::symLinkTarget(link);
 
-        QVERIFY(writeFileAtomically(link, "new"));
-        QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(readFile(real), QByteArray("new"));
-        QCOMPARE(QFile::permissions(real), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        const platform::FileWriteResult result = writeFileAtomically(path, "new");
+        QCOMPARE(result.ok, !loops);
+        for (const QString &link : std::as_const(linkPaths)) {
+            QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(link));
+            QCOMPARE(QFile::symLinkTarget(link), pointed.value(link));
+        }
+        if (loops) {
+            QVERIFY2(result.error.contains(QString::fromLocal8Bit(std::strerror(ELOOP))), qPrintable(result.error));
+        } else {
+            QCOMPARE(readFile(real), QByteArray("new"));
+            if (exists)
+                QCOMPARE(QFile::permissions(real),
+                    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        }
+        QCOMPARE(everythingIn(dir.filePath(QStringLiteral("dotfiles"))),
+            loops ? QStringList() : QStringList { QStringLiteral("quenby.plist") });
+        QVERIFY(platform::temporaryCopies(path).isEmpty());
     }
 };
 

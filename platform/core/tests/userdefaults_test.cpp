@@ -1,24 +1,26 @@
+#include "capturedstream.h"
 #include "platform/core/atomicfile.h"
 #include "platform/core/clock.h"
 #include "platform/core/plist.h"
 #include "platform/core/userdefaults.h"
-#include "capturedstream.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <future>
-#include <thread>
-
 #include <fcntl.h>
+#include <future>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 
@@ -437,6 +439,78 @@ private slots:
         QVERIFY(!QFile::exists(copy));
         QCOMPARE(!QFile::exists(path), removed);
         QCOMPARE(errors.lines().filter("removed").size(), removed ? 2 : 1);
+    }
+
+    // Settings kept with the user's dotfiles: the domain's file is a link, and a write's temporary copies
+    // lie beside the file at the end of the links, named after it. There too a stopped write's copy goes at
+    // the first read, by the same exact naming; the user's other files there and beside the links stay byte
+    // for byte, every link stays a link, and later writes go through them.
+    void staleTemporaryCopiesBesideALinkedFileGo_data()
+    {
+        QTest::addColumn<QStringList>("links"); // "<link>=<what it names>", below the home folder
+        QTest::newRow("a relative link") << QStringList { "settings/shared.plist=../dotfiles/quenby.plist" };
+        QTest::newRow("an absolute link") << QStringList { "settings/shared.plist=/dotfiles/quenby.plist" };
+        QTest::newRow("a chain of links")
+            << QStringList { "settings/shared.plist=../middle/kept.plist", "middle/kept.plist=/dotfiles/quenby.plist" };
+    }
+    void staleTemporaryCopiesBesideALinkedFileGo()
+    {
+        QFETCH(QStringList, links);
+        QTemporaryDir home;
+        for (const char *folder : { "settings", "dotfiles", "middle" })
+            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        ScopedUserDefaultsDirectory dir(home.filePath("settings"));
+        QMap<QString, QString> pointed;
+        for (const QString &link : links) {
+            QString target = link.section(u'=', 1);
+            if (target.startsWith(u'/'))
+                target = home.path() + target;
+            const QString at = home.filePath(link.section(u'=', 0, 0));
+            QVERIFY(QFile::link(target, at));
+            pointed[at] = QFile::symLinkTarget(at);
+        }
+        // The first write makes the file the links name.
+        UserDefaults("shared").set("Names", Value("custom"));
+        const QString real = home.filePath("dotfiles/quenby.plist");
+        QVERIFY(QFileInfo(real).isFile() && !QFileInfo(real).isSymLink());
+
+        const QString stale = home.filePath("dotfiles/.quenby.plist.quenby-temporary-00000000deadbeef");
+        const QString besideTheLink = home.filePath("settings/.shared.plist.quenby-temporary-0123456789abcdef");
+        QVERIFY(writeFile(stale, "<plist>") && writeFile(besideTheLink, "<plist>"));
+        // What the user keeps there, ours in name only included.
+        QMap<QString, QByteArray> kept;
+        for (const char *name :
+            { "dotfiles/.quenby.plist.backup", "dotfiles/.quenby.plist.quenby-temporary-0123456789ABCDEF",
+                "dotfiles/.quenby.plist.quenby-temporary-0123456789abcdef0",
+                "dotfiles/.shared.plist.quenby-temporary-0123456789abcdef", "dotfiles/notes.txt",
+                "middle/.kept.plist.quenby-temporary-0123456789abcdef", "settings/shared.plist.2024" }) {
+            const QString path = home.filePath(QLatin1String(name));
+            kept[path] = QByteArray("kept by the user: ") + name;
+            QVERIFY(writeFile(path, kept[path]));
+        }
+        kept[real] = readFile(real);
+
+        CapturedErrors errors;
+        QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(!QFile::exists(besideTheLink));
+        QCOMPARE(errors.lines().filter("removed").size(), 2);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            QCOMPARE(readFile(it.key()), it.value());
+        for (auto it = pointed.cbegin(); it != pointed.cend(); ++it) {
+            QVERIFY(QFileInfo(it.key()).isSymLink());
+            QCOMPARE(QFile::symLinkTarget(it.key()), it.value());
+        }
+
+        UserDefaults("shared").set("Names", Value("new"));
+        QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("new"));
+        for (auto it = pointed.cbegin(); it != pointed.cend(); ++it)
+            QCOMPARE(QFile::symLinkTarget(it.key()), it.value());
+        QVERIFY(readFile(real).contains("new"));
+        kept.remove(real);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            QCOMPARE(readFile(it.key()), it.value());
+        QVERIFY(platform::temporaryCopies(home.filePath("settings/shared.plist")).isEmpty());
     }
 
     // A lock file that cannot be used is said once, however many writes meet it (one a second while a

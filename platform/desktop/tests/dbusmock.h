@@ -8,11 +8,14 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <memory>
 
 class DBusMock {
 public:
@@ -21,12 +24,27 @@ public:
     DBusMock(const DBusMock &) = delete;
     DBusMock &operator=(const DBusMock &) = delete;
 
-    /// Starts a bus of its own; false (with the reason in error()) when it cannot.
-    bool startBus()
+    /// Starts a bus of its own; false (with the reason in error()) when it cannot. With `serviceFolder`
+    /// the bus starts the services its files name when they are asked for (and no other).
+    bool startBus(const QString &serviceFolder = {})
     {
+        QStringList arguments { QStringLiteral("--session"), QStringLiteral("--nofork"),
+            QStringLiteral("--print-address=1") };
+        if (!serviceFolder.isEmpty()) {
+            m_config = std::make_unique<QTemporaryDir>();
+            QFile config(m_config->filePath(QStringLiteral("bus.conf")));
+            const QString text = QStringLiteral(
+                "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                "<servicedir>%1</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
+                "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+                                     .arg(serviceFolder.toHtmlEscaped());
+            if (!m_config->isValid() || !config.open(QIODevice::WriteOnly) || config.write(text.toUtf8()) < 0)
+                return fail(QStringLiteral("cannot write the bus configuration"));
+            config.close();
+            arguments[0] = QStringLiteral("--config-file=") + config.fileName();
+        }
         m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments(
-            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
+        m_daemon.setArguments(arguments);
         m_daemon.start();
         if (!m_daemon.waitForStarted(10000))
             return fail(QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString());
@@ -137,6 +155,7 @@ private:
         return false;
     }
 
+    std::unique_ptr<QTemporaryDir> m_config;
     QProcess m_daemon;
     QProcess m_mock;
     QString m_address;

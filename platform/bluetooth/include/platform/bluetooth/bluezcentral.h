@@ -34,7 +34,8 @@ class BluezPeripheral;
 /// a Battery service with a Battery Level characteristic whose reads give Battery1's Percentage (a value
 /// that is not a byte from 0 to 100 reads as 255, no level).
 ///
-/// The central reads BlueZ's object tree once when BlueZ appears and then follows it through
+/// The central asks for BlueZ's object tree when it is made (without bus activation: a BlueZ not running is
+/// said at once, never started by this program) and again when BlueZ appears, and then follows it through
 /// InterfacesAdded, InterfacesRemoved and PropertiesChanged; discoveries answer from it. Reads go over
 /// the air only when they must, as every read wakes the accessory's radio: a characteristic that
 /// notifies is read once and subscribed to (StartNotify), and later reads give the value BlueZ's tree

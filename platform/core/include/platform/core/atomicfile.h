@@ -40,12 +40,15 @@ enum class FileWriteStep { Create, Write, Sync, Close, Rename };
 /// disk, an I/O error, no permission) the temporary file is removed, the old file is left exactly as it
 /// was, and the result names the file and the reason.
 ///
-/// A symbolic link at the path is followed (the file it points to is replaced). An existing file keeps
-/// its permission bits; a new one gets 0666 less the umask. Any thread.
+/// A symbolic link at the path is followed to the end of its chain: the file the last link names is
+/// replaced (made, when there is none), its temporary file lies beside it, and every link stays a link.
+/// Links that go round in a loop fail the write. An existing file keeps its permission bits; a new one
+/// gets 0666 less the umask. Any thread.
 FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes);
 
-/// The hidden temporary files beside `path` that `writeFileAtomically` made for it and left when its
-/// process was killed midway (absolute paths). Only regular files with exactly that naming are listed,
+/// The hidden temporary files that `writeFileAtomically` made for `path` and left when its process was
+/// killed midway (absolute paths): beside the path, and, when it is a link, beside the file at the end of
+/// its links, named after that file. Only regular files with exactly that naming are listed,
 /// so no file of anyone else's (a ".<file>.backup" or ".<file>.old" kept by hand) is among them; the
 /// caller knows whether a writer may still be at work on one.
 QStringList temporaryCopies(const QString &path);
