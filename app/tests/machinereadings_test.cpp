@@ -1092,7 +1092,8 @@ private slots:
         QCOMPARE(knownAtStart, std::optional<platform::Central::State>(known));
         QCOMPARE(firstTitles, QStringList { name });
         QTRY_COMPARE(notifications.requests().size(), 1);
-        QCOMPARE(notifications.requests().front().content.body, QStringLiteral("%1 has 15 % battery left.").arg(name));
+        QCOMPARE(notifications.requests().front().content.body,
+            QStringLiteral("\u2068%1\u2069 has 15 % battery left.").arg(name));
 
         // Later refreshes show the same name and give no second notice.
         for (int ticks = 0; ticks < 3; ++ticks)
