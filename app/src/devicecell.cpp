@@ -45,6 +45,9 @@ DeviceCell::DeviceCell(int bars, QWidget *parent)
     m_icon->setFixedSize(64, 64);
     m_icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_icon, 0, 0, 4, 1);
+    // The maker and the model are the device's own texts: shown as written, never as rich text.
+    m_manufacturer->setTextFormat(Qt::PlainText);
+    m_model->setTextFormat(Qt::PlainText);
     QFont small = m_manufacturer->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     m_manufacturer->setFont(small);

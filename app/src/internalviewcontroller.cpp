@@ -66,6 +66,7 @@ InternalViewController::InternalViewController(QWidget *parent)
     const auto field = [&](const QString &caption, QLabel **captionOut = nullptr) {
         auto *title = new QLabel(caption, this);
         auto *value = new QLabel(tavrin::kNoValue, this);
+        value->setTextFormat(Qt::PlainText); // the battery's own texts (its maker) as written
         grid->addWidget(title, row, 0);
         grid->addWidget(value, row, 1);
         ++row;

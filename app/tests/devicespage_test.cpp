@@ -1,3 +1,4 @@
+#include "../../platform/ui/tests/markupreaders.h"
 #include "apptestsupport.h"
 #include "quenby/contentviewcontroller.h"
 #include "quenby/devicecell.h"
@@ -322,6 +323,33 @@ private slots:
         QCOMPARE(modeChanged.count, 0);
         quenby::Settings::reload();
         QCOMPARE(quenby::Settings::customNames().value(kKeyboard), stored);
+    }
+
+    // A device's name and maker show in the grid as written, never as the rich text a label takes a tag
+    // for: a one-unit and a two-unit device's cell alike.
+    void namesShowAsWritten_data() { platform::ui::test::addNamesWithMarkup(); }
+    void namesShowAsWritten()
+    {
+        QFETCH(QString, name);
+        AppRig rig;
+        rig.accessories = [&name] {
+            auto keyboard = single(name, kKeyboard, 50);
+            keyboard->setManufacturer(name);
+            return std::vector<std::shared_ptr<fennic::BatteryDevice>> { keyboard, pair(name, kPods, 70, 60) };
+        };
+        rig.launch();
+        quenby::DevicesViewController page;
+        page.setController(&rig.controller());
+        page.show();
+        platform::MainQueue::drain();
+        using platform::ui::test::shownByLabel;
+        for (const QString &serial : { kKeyboard, kPods }) {
+            const quenby::DeviceCell *cell = cellOf(page, serial);
+            QVERIFY(cell);
+            QCOMPARE(shownByLabel(cell->model()->text(), cell->model()->textFormat()), name);
+        }
+        const QLabel *maker = cellOf(page, kKeyboard)->manufacturer();
+        QCOMPARE(shownByLabel(maker->text(), maker->textFormat()), name);
     }
 
     // The grid is refreshed every two seconds while the user types a name.

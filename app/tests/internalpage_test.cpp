@@ -1,3 +1,4 @@
+#include "../../platform/ui/tests/markupreaders.h"
 #include "apptestsupport.h"
 #include "quenby/internalviewcontroller.h"
 
@@ -151,6 +152,18 @@ private slots:
         rig.controller.battery->setTemperature(25.0);
         rig.page.update();
         QCOMPARE(rig.page.temperature()->text(), expected);
+    }
+
+    // The battery's maker, a text of its own, shows as written.
+    void theMakerShowsAsWritten_data() { platform::ui::test::addNamesWithMarkup(); }
+    void theMakerShowsAsWritten()
+    {
+        QFETCH(QString, name);
+        PageRig rig;
+        rig.controller.battery->setManufacturer(name);
+        rig.page.update();
+        const QLabel *maker = rig.page.manufacturer();
+        QCOMPARE(platform::ui::test::shownByLabel(maker->text(), maker->textFormat()), name);
     }
 
     void cycles_data()

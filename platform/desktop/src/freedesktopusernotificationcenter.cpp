@@ -1,5 +1,7 @@
 #include "platform/desktop/freedesktopusernotificationcenter.h"
 
+#include "platform/core/markup.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -108,23 +110,6 @@ void FreedesktopUserNotificationCenter::add(const NotificationRequest &request, 
     });
 }
 
-QString FreedesktopUserNotificationCenter::escapedMarkup(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'&')
-            escaped += QStringLiteral("&amp;");
-        else if (c == u'<')
-            escaped += QStringLiteral("&lt;");
-        else if (c == u'>')
-            escaped += QStringLiteral("&gt;");
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
 void FreedesktopUserNotificationCenter::notify(const NotificationRequest &request, bool bodyMarkup, AddCompletion done)
 {
     QVariantMap hints;
@@ -140,7 +125,7 @@ void FreedesktopUserNotificationCenter::notify(const NotificationRequest &reques
 
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     message << m_applicationName << replaces << desktopEntry << request.content.title
-            << (bodyMarkup ? escapedMarkup(request.content.body) : request.content.body) << QStringList() << hints
+            << (bodyMarkup ? markupEscaped(request.content.body) : request.content.body) << QStringList() << hints
             << qint32(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, kCallTimeout), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -1,4 +1,5 @@
 #include "dbusmenuexporter_p.h"
+#include "platform/core/markup.h"
 #include "platform/desktop/activationtoken.h"
 #include "statusnotifieritem_p.h"
 
@@ -144,7 +145,9 @@ StatusNotifierPixmaps StatusNotifierItem::iconPixmap() const
 
 StatusNotifierToolTip StatusNotifierItem::toolTipValue() const
 {
-    return StatusNotifierToolTip { {}, {}, title(), toolTip() };
+    // Hosts read the tooltip's text as markup (the title as plain text): the names of devices in it
+    // are written so that they show as they are, never as styling, a link or a picture.
+    return StatusNotifierToolTip { {}, {}, title(), platform::markupEscaped(toolTip()) };
 }
 
 void StatusNotifierItem::takeActivationToken(const QString &token) { adoptActivationToken(token); }

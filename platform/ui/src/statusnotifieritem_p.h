@@ -51,7 +51,7 @@ void registerStatusNotifierTypes();
 /// Its `Id` is "<application>-<identifier>" (idFor), the same in every run, so that what a host keeps
 /// for it (hidden, always shown) stays with what it shows; an icon without an identifier has
 /// "<application>-<n>". `Title` and the tooltip's title are the icon's title, the tooltip's text its
-/// tooltip. Its pictures are drawn when a host reads them.
+/// tooltip written as markup (markupEscaped). Its pictures are drawn when a host reads them.
 ///
 /// Hosts learn that an item went when its name does, so each item needs its connection: closing
 /// it takes the item off every host at once. `registerWithWatcher` tells the watcher about the item

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QSysInfo>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QtEndian>
 
@@ -204,8 +205,10 @@ XEmbedTrayWindow::XEmbedTrayWindow(TrayIcon &icon)
     m_toolTip.setInterval(kToolTipDelayMilliseconds);
     connect(&m_toolTip, &QTimer::timeout, this, [this] {
         const QString text = QStringList { m_icon.title(), m_icon.toolTip() }.join(QLatin1Char('\n')).trimmed();
+        // A tooltip takes what looks like a tag for rich text; names come from devices and must show as
+        // written: such a text goes as the rich text of its plain lines.
         if (!text.isEmpty())
-            QToolTip::showText(QCursor::pos(), text);
+            QToolTip::showText(QCursor::pos(), Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
     });
     m_redraw.setSingleShot(true);
     m_redraw.setInterval(0);

@@ -6,6 +6,7 @@
 #include "../src/dbusmenuexporter_p.h"
 #include "../src/statusnotifieritem_p.h"
 #include "../src/trayhostwatcher_p.h"
+#include "markupreaders.h"
 #include "platform/ui/graphicscontext.h"
 #include "platform/ui/image.h"
 #include "platform/ui/imageview.h"
@@ -357,6 +358,31 @@ private slots:
         QCOMPARE(titles, (QStringList { QStringLiteral("Mouse"), application }));
         // The host went and came back: the items are shown anew, under the same Id.
         QCOMPARE(shown().first.front(), ids.front());
+    }
+
+    // A device's name reaches a host as written: the title is plain text to hosts, the tooltip's text
+    // markup, so a host reading that finds no element in it and the lines as the item has them.
+    void namesReachTheHostAsWritten_data() { test::addNamesWithMarkup(); }
+    void namesReachTheHostAsWritten()
+    {
+        QFETCH(QString, name);
+        QVERIFY2(m_bus.startTemplate(kWatcherTemplate, kWatcher), qPrintable(m_bus.error()));
+        StatusBar bar;
+        const QString lines = name + QStringLiteral(": 82%\nKeyboard: 40%");
+        auto item = filledItem(bar, Color::green(), name, lines);
+        TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, m_bus.address());
+        drain();
+        QCOMPARE(tray.trayIcons().size(), 1);
+        const QString service = static_cast<StatusNotifierItem *>(tray.trayIcons().front())->service();
+        const auto toolTip = qdbus_cast<StatusNotifierToolTip>(
+            read(service, StatusNotifierItem::kPath, StatusNotifierItem::kInterface, QStringLiteral("ToolTip")));
+        QCOMPARE(toolTip.title, name);
+        QCOMPARE(read(service, StatusNotifierItem::kPath, StatusNotifierItem::kInterface, QStringLiteral("Title"))
+                     .toString(),
+            name);
+        const std::optional<QString> shown = test::shownByMarkupReader(toolTip.text);
+        QVERIFY2(shown, qPrintable(QStringLiteral("not plain markup: ") + toolTip.text));
+        QCOMPARE(*shown, lines);
     }
 
     void idsAreMadeOfWhatHostsAccept_data()

@@ -4,16 +4,20 @@
 #include "../../desktop/src/xcbconnection_p.h"
 #include "../../desktop/tests/offscreenthenx.h"
 #include "../src/xembedtrayicon_p.h"
+#include "markupreaders.h"
 #include "platform/ui/statusbar.h"
 #include "platform/ui/statusbarbutton.h"
 #include "platform/ui/statusitem.h"
 #include "platform/ui/traystatusbarpresenter.h"
 #include "uitestsupport.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 #include <QThread>
+#include <QToolTip>
 
 #include <cstdlib>
 #include <cstring>
@@ -344,6 +348,33 @@ public:
     }
 
 private slots:
+    // A device's name shows in the icon's tooltip as written, above its level: never as the rich text a
+    // tooltip takes a tag for, and a plain name as plain text, line for line.
+    void theToolTipShowsNamesAsWritten_data() { platform::ui::test::addNamesWithMarkup(); }
+    void theToolTipShowsNamesAsWritten()
+    {
+        QFETCH(QString, name);
+        // No tooltip of another case still fading out, which a new one would reuse.
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), kBound);
+        XEmbedTrayIcon icon;
+        icon.setTitle(name);
+        icon.setToolTip(QStringLiteral("82%"));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(icon.window(), &enter);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), kBound);
+        const QLabel *tip = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+                tip = qobject_cast<const QLabel *>(widget);
+        QVERIFY(tip);
+        QCOMPARE(platform::ui::test::shownByLabel(tip->text(), tip->textFormat()), name + QStringLiteral("\n82%"));
+        // Leaving the icon takes the tooltip away.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(icon.window(), &leave);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), kBound);
+    }
+
     // Whatever the order of the levels, the tray's embedding, the first drawing, the panel's painting
     // and its size, the icon ends up showing the item's latest state on the panel's current background.
     void theIconShowsTheLatestStateOnThePanel_data()

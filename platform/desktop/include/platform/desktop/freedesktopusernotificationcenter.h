@@ -32,9 +32,6 @@ public:
     void getNotificationSettings(SettingsCompletion done) override;
     void add(const NotificationRequest &request, AddCompletion done = {}) override;
 
-    /// `&`, `<` and `>` as the entities of the notification markup.
-    static QString escapedMarkup(const QString &text);
-
     /// Notifications delivered through this center that the server has not reported closed.
     std::size_t openNotificationCount() const { return m_serverIds.size(); }
 
