@@ -17,22 +17,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
-#include <optional>
-
 #include <csignal>
-#include <sys/stat.h>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 
 using platform::Value;
 
@@ -267,17 +266,45 @@ public:
         return m_processes.back().get();
     }
 
-    QProcess *startTrayer()
+    // A program of the desktop (a panel, a compositor) in the session, ended with it.
+    QProcess *startDesktopProgram(const QString &program, const QStringList &arguments)
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment());
-        process->start(QStringLiteral("trayer"),
-            { QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--widthtype"),
-                QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("22"),
-                QStringLiteral("--SetDockType"), QStringLiteral("true") });
+        process->start(program, arguments);
         process->waitForStarted(kBound);
         m_processes.push_back(std::move(process));
         return m_processes.back().get();
+    }
+
+    QProcess *startTrayer()
+    {
+        return startDesktopProgram(QStringLiteral("trayer"),
+            { QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--widthtype"),
+                QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("22"),
+                QStringLiteral("--SetDockType"), QStringLiteral("true") });
+    }
+
+    // tint2 as a panel of 30 pixels (icons of 22) with a tray only, on a translucent background (#294f7f at 60%) that a
+    // compositor composes: its tray asks for icons in its 32-bit visual.
+    QProcess *startTranslucentTint2()
+    {
+        const QString config = environment().value(QStringLiteral("HOME")) + QStringLiteral("/tint2rc");
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return nullptr;
+        file.write("rounded = 0\nborder_width = 0\nbackground_color = #294f7f 60\nborder_color = #000000 0\n"
+                   "panel_items = S\npanel_size = 100% 30\npanel_position = bottom center horizontal\n"
+                   "panel_padding = 2 2 2\npanel_background_id = 1\npanel_dock = 0\nwm_menu = 0\n"
+                   "systray_padding = 2 2 4\nsystray_background_id = 0\nsystray_icon_size = 22\n"
+                   "systray_icon_asb = 100 0 0\n");
+        file.close();
+        // tint2 waits for a window manager to say how many desktops there are.
+        run(QStringLiteral("xprop"),
+            { QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS"),
+                QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS"),
+                QStringLiteral("1") });
+        return startDesktopProgram(QStringLiteral("tint2"), { QStringLiteral("-c"), config });
     }
 
     QString run(const QString &program, const QStringList &arguments) const
@@ -331,6 +358,27 @@ public:
             found << window;
         }
         return found;
+    }
+
+    // The visual the X11 tray asks for its icons (its manager window's _NET_SYSTEM_TRAY_VISUAL), as
+    // xprop says it; empty for none.
+    QString trayVisual() const
+    {
+        static const QRegularExpression child(QStringLiteral(R"(^\s+(0x[0-9a-f]+) )"));
+        static const QRegularExpression visual(QStringLiteral("visual id # (0x[0-9a-f]+)"));
+        const QStringList lines
+            = run(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-children") })
+                  .split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            const auto window = child.match(line);
+            if (!window.hasMatch())
+                continue;
+            const auto match = visual.match(run(QStringLiteral("xprop"),
+                { QStringLiteral("-id"), window.captured(1), QStringLiteral("_NET_SYSTEM_TRAY_VISUAL") }));
+            if (match.hasMatch())
+                return match.captured(1);
+        }
+        return {};
     }
 
     QList<Window> shownWindowsOf(const QProcess *process, const QString &type = {}) const
@@ -616,18 +664,25 @@ QImage firstPicture(const QVariant &value)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// What is wrong with the program's icons in trayer, as the screen shows them, or nothing: each icon's
+// The panel programs the tests run, as xwininfo names their panel window (name and class).
+const QString kTrayer = QStringLiteral("\"panel\": (\"panel\" \"trayer\")");
+const QString kTint2 = QStringLiteral("\"tint2\": (\"tint2\" \"Tint2\")");
+
+// What is wrong with the program's icons in the panel, as the screen shows them, or nothing: each icon's
 // corners are the colour of the panel beside it, and each shows the picture a StatusNotifierItem host got
 // for one item (`pictures` by title, which go with the tooltips the host got), made as small as the tray's
-// icons, every item's once.
-QString trayFaults(const Session &session, const QHash<QString, QImage> &pictures)
+// icons, every item's once. With `visual` (as xwininfo says it), each icon window is made in it, at depth 32.
+QString trayFaults(const Session &session, const QHash<QString, QImage> &pictures, const QString &panelWindow = kTrayer,
+    const QString &visual = {})
 {
     // One look at the whole tree: each window's indent, name, size and place on the screen.
-    static const QRegularExpression line(QStringLiteral(
-        R"re(^(\s+)0x[0-9a-f]+ (?:"([^"]*)"|\(has no name\)).*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$)re"));
+    static const QRegularExpression line(
+        QStringLiteral("^(\\s+)(0x[0-9a-f]+) (?:\"([^\"]*)\"|\\(has no "
+                       "name\\)).*\\s(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)$"));
     std::optional<QRect> panel;
     int panelIndent = -1;
     QList<QRect> icons;
+    QStringList iconWindows;
     const QString tree = session.run(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-tree") });
     for (const QString &text : tree.split(QLatin1Char('\n'))) {
         const auto match = line.match(text);
@@ -635,14 +690,15 @@ QString trayFaults(const Session &session, const QHash<QString, QImage> &picture
             continue;
         const int indent = int(match.capturedLength(1));
         const QRect rect(
-            match.captured(5).toInt(), match.captured(6).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+            match.captured(6).toInt(), match.captured(7).toInt(), match.captured(4).toInt(), match.captured(5).toInt());
         if (panel && indent <= panelIndent)
             break; // past the panel's windows
-        if (!panel && match.captured(2) == QStringLiteral("panel") && text.contains(QStringLiteral("\"trayer\")"))) {
+        if (!panel && text.contains(panelWindow)) {
             panel = rect;
             panelIndent = indent;
-        } else if (panel && match.capturedLength(2) > 0) {
+        } else if (panel && match.capturedLength(3) > 0) {
             icons.append(rect); // the program's windows in the tray's sockets (which have no name)
+            iconWindows.append(match.captured(2));
         }
     }
     if (!panel)
@@ -652,7 +708,7 @@ QString trayFaults(const Session &session, const QHash<QString, QImage> &picture
     const QImage screen = session.capture(root);
     if (screen.isNull())
         return QStringLiteral("no screenshot");
-    // Trayer keeps a pixel of its background around its icons.
+    // The panels keep a pixel or two of their background around their icons.
     const QColor background = screen.pixelColor(panel->topLeft());
     const auto near = [](const QColor &a, const QColor &b, int tolerance) {
         return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
@@ -661,6 +717,16 @@ QString trayFaults(const Session &session, const QHash<QString, QImage> &picture
     QStringList faults;
     if (icons.size() != pictures.size())
         faults << QStringLiteral("%1 icons in the tray for %2 items").arg(icons.size()).arg(pictures.size());
+    for (const QString &window : std::as_const(iconWindows)) {
+        if (visual.isEmpty())
+            break;
+        const QString info = session.run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), window });
+        static const QRegularExpression made(QStringLiteral(R"(Depth: (\d+)\s+Visual: (0x[0-9a-f]+))"));
+        const auto match = made.match(info);
+        if (match.captured(1) != QStringLiteral("32") || match.captured(2) != visual)
+            faults << QStringLiteral("icon window %1 made in visual %2 of depth %3, not the tray's %4 of depth 32")
+                          .arg(window, match.captured(2), match.captured(1), visual);
+    }
     QSet<QString> shown;
     for (const QRect &rect : std::as_const(icons)) {
         const QImage icon = screen.copy(rect);
@@ -683,14 +749,24 @@ QString trayFaults(const Session &session, const QHash<QString, QImage> &picture
         for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
             QImage expected(icon.size(), QImage::Format_RGB32);
             expected.fill(background);
+            const QPoint at((icon.width() - side) / 2, (icon.height() - side) / 2);
+            const QImage picture = it.value().scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             QPainter painter(&expected);
-            painter.drawImage(QPoint((icon.width() - side) / 2, (icon.height() - side) / 2),
-                it.value().scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            painter.drawImage(at, picture);
             painter.end();
             int differing = 0;
-            for (int y = 0; y < icon.height(); ++y)
-                for (int x = 0; x < icon.width(); ++x)
+            for (int y = 0; y < icon.height(); ++y) {
+                for (int x = 0; x < icon.width(); ++x) {
+                    // A panel that composes icons with alpha does so its own way where they are partly
+                    // covered (tint2 counts their alpha twice); where they are clear or fully covered it
+                    // must show the panel or the picture.
+                    const QPoint inPicture = QPoint(x, y) - at;
+                    const int alpha = picture.rect().contains(inPicture) ? qAlpha(picture.pixel(inPicture)) : 0;
+                    if (!visual.isEmpty() && alpha != 0 && alpha != 255)
+                        continue;
                     differing += !near(icon.pixelColor(x, y), expected.pixelColor(x, y), 24);
+                }
+            }
             if (differing < fewest) {
                 fewest = differing;
                 closest = it.key();
@@ -712,12 +788,13 @@ QString trayFaults(const Session &session, const QHash<QString, QImage> &picture
 }
 
 // The faults trayFaults finds once there are none, else those left after the bound.
-QString faultsAfterWaiting(const Session &session, const QHash<QString, QImage> &pictures)
+QString faultsAfterWaiting(const Session &session, const QHash<QString, QImage> &pictures,
+    const QString &panelWindow = kTrayer, const QString &visual = {})
 {
     QElapsedTimer timer;
     timer.start();
     QString faults;
-    while (!(faults = trayFaults(session, pictures)).isEmpty() && timer.elapsed() < kBound)
+    while (!(faults = trayFaults(session, pictures, panelWindow, visual)).isEmpty() && timer.elapsed() < kBound)
         QTest::qWait(100);
     return faults;
 }
@@ -1021,6 +1098,45 @@ private slots:
         QCOMPARE(program->state(), QProcess::Running);
     }
 
+    // In a panel that a compositor composes (tint2 on a translucent background, xcompmgr), whose tray asks
+    // for icons with alpha: each icon is made in the tray's visual, its corners show the panel beside it
+    // and its picture is whole (no dark rim round the tile, black not taken for a hole).
+    void xembedIconsInACompositedPanelAreMadeInItsVisual()
+    {
+        for (const char *needed : { "Xvfb", "tint2", "xcompmgr", "import" }) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(needed)));
+        }
+        QVERIFY2(prepare(kWatcherWithHost), qPrintable(m_session->bus().error()));
+        Session &session = *m_session;
+        QProcess *program = session.startProgram();
+        QHash<QString, QImage> pictures;
+        for (const QString &item : settledItems(session)) {
+            const QVariantMap properties = session.itemProperties(item);
+            const QImage picture = firstPicture(properties.value(QStringLiteral("IconPixmap")));
+            QVERIFY2(!picture.isNull(), qPrintable(item));
+            pictures.insert(properties.value(QStringLiteral("Title")).toString(), picture);
+        }
+        QVERIFY(pictures.size() >= 2);
+
+        // The compositor first: tint2 asks for icons with alpha only where one runs.
+        session.startDesktopProgram(QStringLiteral("xcompmgr"), {});
+        const auto compositing = [&session] {
+            const QList<Window> windows = session.windows();
+            return std::any_of(windows.cbegin(), windows.cend(),
+                [](const Window &window) { return window.name == QStringLiteral("xcompmgr"); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(compositing(), kBound);
+        QVERIFY(session.startTranslucentTint2());
+        QString visual;
+        QTRY_VERIFY_WITH_TIMEOUT(!(visual = session.trayVisual()).isEmpty(), kBound);
+        // The StatusNotifierItem host goes; the XEmbed tray is there.
+        session.bus().stopTemplate();
+        const QString faults = faultsAfterWaiting(session, pictures, kTint2, visual);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QCOMPARE(program->state(), QProcess::Running);
+    }
+
     void theStripTakesTheDesktopsColourSchemeAsItChanges()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
@@ -1172,8 +1288,8 @@ private slots:
     {
         if (!Weston::isInstalled())
             QSKIP("weston or Xwayland is not installed (scripts/setup installs both)");
-        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath)
-                + QStringLiteral("/platforms/libqwayland-generic.so")))
+        if (!QFileInfo::exists(
+                QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so")))
             QSKIP("Qt's Wayland platform is not installed (scripts/setup installs qt6-wayland)");
         QVERIFY2(prepare(kWatcherWithHost, Desktop::nativeWayland), qPrintable(m_session->bus().error()));
         Session &session = *m_session;
@@ -1242,8 +1358,8 @@ private slots:
     {
         if (!Weston::isInstalled())
             QSKIP("weston or Xwayland is not installed (scripts/setup installs both)");
-        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath)
-                + QStringLiteral("/platforms/libqwayland-generic.so")))
+        if (!QFileInfo::exists(
+                QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so")))
             QSKIP("Qt's Wayland platform is not installed (scripts/setup installs qt6-wayland)");
         if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X4711")))
             QSKIP("display :4711 is served here");

@@ -15,10 +15,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -26,6 +29,7 @@
 
 using namespace platform::ui;
 using platform::ui::test::FillView;
+using platform::ui::test::near;
 
 namespace {
 
@@ -34,26 +38,41 @@ constexpr int kBound = 15000;
 
 // A system tray on a connection of its own, docking icons as trayer does: each in a socket window that
 // shows the panel's background (ParentRelative) and is added to its save-set, so that icons outlive it.
-// Its panel is black (not painted yet) until `paint`.
+// Its panel is black (not painted yet) until `paint`, or shows the desktop picture through itself
+// (`showDesktop`) as a pseudo-transparent panel does. It may ask for icons in a visual of its choosing
+// (`_NET_SYSTEM_TRAY_VISUAL`): one with alpha, as a panel that a compositor composes does, or one they
+// cannot be drawn in.
 class FakeTray {
 public:
     // What trayer gives its icons on a 22-pixel panel.
     static constexpr QSize kIconSize { 22, 20 };
+    // The visual the tray asks for: none, the screen's 32-bit one, an id the screen lacks, a
+    // DirectColor one, another true-colour one of the screen's depth.
+    enum class Visual { none, alpha, missing, directColor, otherTrueColor };
 
-    FakeTray()
+    explicit FakeTray(Visual visual = Visual::none)
         : m_connection(xcb_connect(nullptr, nullptr))
+        , m_kind(visual)
     {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_root = screen->root;
+        m_screenSize = QSize(screen->width_in_pixels, screen->height_in_pixels);
+        m_panelRect = QRect(10, screen->height_in_pixels - 40, 300, 32);
         m_panel = xcb_generate_id(m_connection);
         const uint32_t panelValues[] = { 0x000000, 1 }; // black, override-redirect
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_panel, m_root, 10,
-            int16_t(screen->height_in_pixels - 40), 300, 32, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-            XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, panelValues);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_panel, m_root, int16_t(m_panelRect.x()),
+            int16_t(m_panelRect.y()), uint16_t(m_panelRect.width()), uint16_t(m_panelRect.height()), 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+            panelValues);
         xcb_map_window(m_connection, m_panel);
         m_manager = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_manager, m_root, -1, -1, 1, 1, 0,
             XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        if (visual != Visual::none) {
+            m_visual = visualFor(*screen, visual);
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_manager, atom("_NET_SYSTEM_TRAY_VISUAL"),
+                XCB_ATOM_VISUALID, 32, 1, &m_visual);
+        }
         xcb_set_selection_owner(m_connection, m_manager, atom("_NET_SYSTEM_TRAY_S0"), XCB_CURRENT_TIME);
         // The tray manager's announcement (a program that waits for a tray hears of it so).
         xcb_client_message_event_t manager {};
@@ -73,7 +92,17 @@ public:
     FakeTray &operator=(const FakeTray &) = delete;
 
     xcb_window_t manager() const { return m_manager; }
-    QColor background() const { return m_background; }
+    // The visual the tray asks for; 0 for none.
+    xcb_visualid_t visual() const { return m_visual; }
+    // The visual and depth icons should be made in: the tray's where they can be drawn in it, else the
+    // screen's.
+    std::pair<xcb_visualid_t, uint8_t> visualForIcons() const
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        if (m_kind == Visual::alpha)
+            return { m_visual, 32 };
+        return { m_kind == Visual::otherTrueColor ? m_visual : screen->root_visual, screen->root_depth };
+    }
     QList<xcb_window_t> icons() const { return m_icons; }
 
     // Paints the panel's background, telling the icons (clearing them with exposures, as trays that
@@ -81,6 +110,7 @@ public:
     void paint(const QColor &color, bool exposeIcons)
     {
         m_background = color;
+        m_desktop = QImage();
         const uint32_t pixel = color.rgb() & 0xffffff;
         xcb_change_window_attributes(m_connection, m_panel, XCB_CW_BACK_PIXEL, &pixel);
         xcb_clear_area(m_connection, 0, m_panel, 0, 0, 0, 0);
@@ -89,6 +119,78 @@ public:
                 xcb_clear_area(m_connection, 1, icon, 0, 0, 0, 0);
         }
         sync();
+    }
+
+    // How a desktop picture is set: as wallpaper setters do (_XROOTPMAP_ID and ESETROOT_PMAP_ID name its
+    // pixmap), with properties of another type, or with the pixmaps freed as soon as they are set.
+    enum class Setter { properly, wrongType, freeingPixmaps };
+
+    // A new desktop picture (vertical stripes of two colours, so that where an icon shows it matters),
+    // set on the root, and painted through the panel at once as a pseudo-transparent panel does, which
+    // tells its icons nothing.
+    void showDesktop(const QColor &first, const QColor &second, Setter setter = Setter::properly)
+    {
+        QImage desktop(m_screenSize, QImage::Format_RGB32);
+        for (int x = 0; x < desktop.width(); ++x) {
+            const QRgb color = (x / 5) % 2 ? second.rgb() : first.rgb();
+            for (int y = 0; y < desktop.height(); ++y)
+                desktop.setPixel(x, y, color);
+        }
+        const uint8_t depth = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root_depth;
+        const xcb_pixmap_t picture = xcb_generate_id(m_connection);
+        xcb_create_pixmap(m_connection, depth, picture, m_root, uint16_t(desktop.width()), uint16_t(desktop.height()));
+        const xcb_gcontext_t context = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, context, picture, 0, nullptr);
+        for (int y = 0; y < desktop.height(); ++y)
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, picture, context, uint16_t(desktop.width()), 1, 0,
+                int16_t(y), 0, depth, uint32_t(desktop.width() * 4), desktop.constScanLine(y));
+        // The panel's background: its part of the desktop picture.
+        const xcb_pixmap_t panel = xcb_generate_id(m_connection);
+        xcb_create_pixmap(
+            m_connection, depth, panel, m_root, uint16_t(m_panelRect.width()), uint16_t(m_panelRect.height()));
+        xcb_copy_area(m_connection, picture, panel, context, int16_t(m_panelRect.x()), int16_t(m_panelRect.y()), 0, 0,
+            uint16_t(m_panelRect.width()), uint16_t(m_panelRect.height()));
+        xcb_free_gc(m_connection, context);
+        xcb_change_window_attributes(m_connection, m_panel, XCB_CW_BACK_PIXMAP, &panel);
+        xcb_clear_area(m_connection, 0, m_panel, 0, 0, 0, 0);
+        xcb_free_pixmap(m_connection, panel); // the window keeps what it shows
+        for (const char *name : { "_XROOTPMAP_ID", "ESETROOT_PMAP_ID" }) {
+            if (setter == Setter::wrongType)
+                xcb_change_property(
+                    m_connection, XCB_PROP_MODE_REPLACE, m_root, atom(name), XCB_ATOM_STRING, 8, 7, "stripes");
+            else
+                xcb_change_property(
+                    m_connection, XCB_PROP_MODE_REPLACE, m_root, atom(name), XCB_ATOM_PIXMAP, 32, 1, &picture);
+        }
+        if (m_desktopPixmap)
+            xcb_free_pixmap(m_connection, m_desktopPixmap);
+        m_desktopPixmap = picture;
+        if (setter == Setter::freeingPixmaps) {
+            xcb_free_pixmap(m_connection, picture); // the properties name a pixmap that is gone
+            m_desktopPixmap = 0;
+        }
+        m_desktop = desktop;
+        sync();
+    }
+
+    // Changes the colours it tells its icons, and paints its panel in its new background colour (as a
+    // tray does when the desktop's theme changes), telling the icons nothing.
+    void changeColours(const QColor &background)
+    {
+        const uint32_t colours[12] = { 0xffff, 0xffff, 0xffff };
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_manager, atom("_NET_SYSTEM_TRAY_COLORS"),
+            XCB_ATOM_CARDINAL, 32, 12, colours);
+        paint(background, false);
+    }
+
+    // What the panel shows behind its icons at `rect` (root coordinates).
+    QImage backgroundAt(const QRect &rect) const
+    {
+        if (!m_desktop.isNull())
+            return m_desktop.copy(rect);
+        QImage background(rect.size(), QImage::Format_RGB32);
+        background.fill(m_background);
+        return background;
     }
 
     // Takes in the icons that asked to dock since the last look.
@@ -131,26 +233,55 @@ public:
         sync();
     }
 
-    // What the screen shows where the icon is: the root window's pixels, with everything on top.
+    // Puts the icons in the opposite order, each socket moving with its icon (as a tray that sorts its
+    // icons does), telling them nothing.
+    void reverseIcons()
+    {
+        std::reverse(m_icons.begin(), m_icons.end());
+        std::reverse(m_sockets.begin(), m_sockets.end());
+        for (int i = 0; i < m_sockets.size(); ++i)
+            place(m_sockets.at(i), i);
+        sync();
+    }
+
+    // The icon window's visual and depth.
+    std::pair<xcb_visualid_t, uint8_t> visualOf(xcb_window_t window) const
+    {
+        xcb_get_window_attributes_reply_t *attributes
+            = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        xcb_get_geometry_reply_t *geometry
+            = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        const std::pair<xcb_visualid_t, uint8_t> visual(
+            attributes ? attributes->visual : 0, geometry ? geometry->depth : 0);
+        std::free(attributes);
+        std::free(geometry);
+        return visual;
+    }
+
+    // The pixels of a 32-bit window as the server keeps them for a compositor: premultiplied ARGB.
+    QImage ownPixels(xcb_window_t window) const
+    {
+        const QRect rect = geometry(window);
+        if (rect.isEmpty() || visualOf(window).second != 32)
+            return {};
+        QImage image = pixelsOf(window, QRect(QPoint(0, 0), rect.size()), QImage::Format_ARGB32_Premultiplied);
+        return image;
+    }
+
+    // What the screen shows where the icon is: the root window's pixels, with everything on top; for
+    // a window with alpha, its pixels composed over the panel's background as a compositing panel does.
     QImage shown(xcb_window_t icon) const
     {
         const QRect rect = geometry(icon);
         if (rect.isEmpty())
             return {};
-        xcb_get_image_reply_t *reply = xcb_get_image_reply(m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(rect.x()), int16_t(rect.y()),
-                uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
-            nullptr);
-        if (!reply)
-            return {};
-        QImage image(rect.size(), QImage::Format_RGB32);
-        const uint8_t *data = xcb_get_image_data(reply);
-        if (xcb_get_image_data_length(reply) >= rect.width() * rect.height() * 4) {
-            for (int y = 0; y < rect.height(); ++y)
-                std::memcpy(image.scanLine(y), data + y * rect.width() * 4, std::size_t(rect.width()) * 4);
+        if (visualOf(icon).second == 32) {
+            QImage composed = backgroundAt(rect);
+            QPainter painter(&composed);
+            painter.drawImage(0, 0, ownPixels(icon));
+            return composed;
         }
-        std::free(reply);
-        return image;
+        return pixelsOf(m_root, rect, QImage::Format_RGB32);
     }
 
     // The icon's place on the screen; empty when it is not shown.
@@ -183,6 +314,44 @@ private:
     xcb_atom_t atom(const char *name) const { return platform::xcb::atom(m_connection, name); }
     // A round trip: everything sent before has reached the server.
     void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+    xcb_visualid_t visualFor(const xcb_screen_t &screen, Visual visual)
+    {
+        if (visual == Visual::missing)
+            return 0x7ffffff0;
+        for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem; xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+                const xcb_visualtype_t &type = *visuals.data;
+                const bool trueColor = type._class == XCB_VISUAL_CLASS_TRUE_COLOR;
+                const uint8_t depth = depths.data->depth;
+                if ((visual == Visual::alpha && depth == 32 && trueColor)
+                    || (visual == Visual::directColor && type._class == XCB_VISUAL_CLASS_DIRECT_COLOR)
+                    || (visual == Visual::otherTrueColor && depth == screen.root_depth && trueColor
+                        && type.visual_id != screen.root_visual)) {
+                    return type.visual_id;
+                }
+            }
+        }
+        return 0;
+    }
+
+    QImage pixelsOf(xcb_drawable_t drawable, const QRect &rect, QImage::Format format) const
+    {
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()), int16_t(rect.y()),
+                uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
+            nullptr);
+        if (!reply)
+            return {};
+        QImage image(rect.size(), format);
+        const uint8_t *data = xcb_get_image_data(reply);
+        if (xcb_get_image_data_length(reply) >= rect.width() * rect.height() * 4) {
+            for (int y = 0; y < rect.height(); ++y)
+                std::memcpy(image.scanLine(y), data + y * rect.width() * 4, std::size_t(rect.width()) * 4);
+        }
+        std::free(reply);
+        return image;
+    }
 
     void place(xcb_window_t socket, int index)
     {
@@ -221,9 +390,16 @@ private:
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root = 0;
+    QSize m_screenSize;
+    QRect m_panelRect;
     xcb_window_t m_panel = 0;
     xcb_window_t m_manager = 0;
+    Visual m_kind;
+    xcb_visualid_t m_visual = 0;
     QColor m_background = Qt::black;
+    // The desktop picture the panel shows through itself; none while it has a colour of its own.
+    QImage m_desktop;
+    xcb_pixmap_t m_desktopPixmap = 0;
     QSize m_iconSize = kIconSize;
     QList<xcb_window_t> m_icons;
     QList<xcb_window_t> m_sockets;
@@ -253,6 +429,10 @@ struct Device {
         : item(bar.statusItem(22))
         , mark(new FillView(platform::ui::Rect(6, 6, 10, 10), Color::gray()))
     {
+        // Pure black, which a tray that composes icons must not take for a hole, and a half-covered
+        // band, whose alpha shows whether the picture is composed or put as it is.
+        item->button()->addSubview(new FillView(platform::ui::Rect(3, 17, 16, 2), Color::black()));
+        item->button()->addSubview(new FillView(platform::ui::Rect(3, 3, 16, 2), Color::fromWhite(1, 0.5)));
         item->button()->addSubview(mark);
         item->setIdentifier(name.toLower());
         item->setTitle(name);
@@ -268,43 +448,58 @@ struct Device {
     }
 };
 
-// The picture the tooltip's state is drawn as, over the panel, in an icon of `size`.
-QImage expectedPicture(const QString &toolTip, const QSize &size, const QColor &panel)
+// The picture the tooltip's state is drawn as, over the panel's background, in an icon of its size.
+QImage expectedPicture(const QString &toolTip, const QImage &background)
 {
     StatusBar bar;
     Device device(bar, QStringLiteral("Reference"));
     device.setLevels(toolTip == QStringLiteral("–") ? QString() : toolTip);
+    const QSize size = background.size();
     const int side = std::min(size.width(), size.height());
     QImage picture = device.item->trayPicture(double(side) / bar.thickness());
     picture.setDevicePixelRatio(1);
-    QImage expected(size, QImage::Format_RGB32);
-    expected.fill(panel);
+    QImage expected = background.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&expected);
     painter.drawImage(QPoint((size.width() - side) / 2, (size.height() - side) / 2), picture);
     return expected;
 }
 
-// What is wrong with what the screen shows at the icon, or nothing: every corner the panel's colour,
-// every pixel the picture of the icon's tooltip on the panel.
+// What is wrong with what the screen shows at the icon, or nothing: every corner the panel's
+// background, every pixel the picture of the icon's tooltip on it. The window is in the visual the
+// tray asks for where it has alpha (and then transparent at its corners), else in the screen's visual
+// or another of its depth the tray asks for.
 QString faultsOf(const FakeTray &tray, xcb_window_t window, const TrayIcon &icon)
 {
     const QImage shown = tray.shown(window);
     if (shown.isNull())
         return QStringLiteral("not shown");
-    const auto near = [](const QColor &a, const QColor &b) {
-        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
-            && std::abs(a.blue() - b.blue()) <= 3;
-    };
     QStringList faults;
+    const auto [visual, depth] = tray.visualOf(window);
+    const auto [expectedVisual, expectedDepth] = tray.visualForIcons();
+    if (visual != expectedVisual || depth != expectedDepth)
+        faults << QStringLiteral("made in visual 0x%1 of depth %2, not 0x%3 of depth %4")
+                      .arg(visual, 0, 16)
+                      .arg(depth)
+                      .arg(expectedVisual, 0, 16)
+                      .arg(expectedDepth);
+    const QImage own = tray.ownPixels(window);
+    const QImage background = tray.backgroundAt(tray.geometry(window));
+    if (background.size() != shown.size())
+        return QStringLiteral("moved while it was looked at");
     for (const QPoint corner : { QPoint(0, 0), QPoint(shown.width() - 1, 0), QPoint(0, shown.height() - 1),
              QPoint(shown.width() - 1, shown.height() - 1) }) {
-        if (!near(shown.pixelColor(corner), tray.background()))
+        if (!own.isNull() && own.pixelColor(corner).alpha() != 0)
+            faults << QStringLiteral("corner (%1, %2) has alpha %3, not 0")
+                          .arg(corner.x())
+                          .arg(corner.y())
+                          .arg(own.pixelColor(corner).alpha());
+        if (!near(shown.pixelColor(corner), background.pixelColor(corner)))
             faults << QStringLiteral("corner (%1, %2) is %3, not the panel's %4")
                           .arg(corner.x())
                           .arg(corner.y())
-                          .arg(shown.pixelColor(corner).name(), tray.background().name());
+                          .arg(shown.pixelColor(corner).name(), background.pixelColor(corner).name());
     }
-    const QImage expected = expectedPicture(icon.toolTip(), shown.size(), tray.background());
+    const QImage expected = expectedPicture(icon.toolTip(), background);
     int differing = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
@@ -384,25 +579,35 @@ private slots:
                                             // clearing them with exposures
         QTest::addColumn<QString>("levels"); // "before docking", "before the first drawing", "after"
         QTest::addColumn<QSize>("resized"); // the panel's size for its icons at the end; empty: kept
+        QTest::addColumn<bool>("compositing"); // the tray asks for icons with alpha, which it composes
 
         QTest::newRow("levels before docking") << "before"
-                                               << "before docking" << QSize();
+                                               << "before docking" << QSize() << false;
         QTest::newRow("levels before the first drawing") << "before"
-                                                         << "before the first drawing" << QSize();
+                                                         << "before the first drawing" << QSize() << false;
         QTest::newRow("levels after the first drawing") << "before"
-                                                        << "after" << QSize();
+                                                        << "after" << QSize() << false;
         QTest::newRow("a panel painting late, telling nothing") << "late"
-                                                                << "after" << QSize();
+                                                                << "after" << QSize() << false;
         QTest::newRow("a panel painting late, exposing its icons") << "late, exposing"
-                                                                   << "after" << QSize();
+                                                                   << "after" << QSize() << false;
         QTest::newRow("levels before docking, a panel painting late") << "late"
-                                                                      << "before docking" << QSize();
+                                                                      << "before docking" << QSize() << false;
         QTest::newRow("a panel making its icons smaller") << "before"
-                                                          << "after" << QSize(22, 16);
+                                                          << "after" << QSize(22, 16) << false;
         QTest::newRow("a panel making its icons larger") << "before"
-                                                         << "after" << QSize(28, 26);
+                                                         << "after" << QSize(28, 26) << false;
         QTest::newRow("a late panel making its icons larger") << "late"
-                                                              << "before the first drawing" << QSize(28, 26);
+                                                              << "before the first drawing" << QSize(28, 26) << false;
+        QTest::newRow("a compositing tray, levels before docking") << "before"
+                                                                   << "before docking" << QSize() << true;
+        QTest::newRow("a compositing tray, levels after the first drawing") << "before"
+                                                                            << "after" << QSize() << true;
+        QTest::newRow("a compositing tray making its icons smaller") << "before"
+                                                                     << "after" << QSize(22, 16) << true;
+        QTest::newRow("a compositing tray making its icons larger")
+            << "before"
+            << "before the first drawing" << QSize(28, 26) << true;
     }
 
     void theIconShowsTheLatestStateOnThePanel()
@@ -412,7 +617,8 @@ private slots:
         QFETCH(QString, panel);
         QFETCH(QString, levels);
         QFETCH(QSize, resized);
-        FakeTray tray;
+        QFETCH(bool, compositing);
+        FakeTray tray(compositing ? FakeTray::Visual::alpha : FakeTray::Visual::none);
         if (panel == QLatin1String("before"))
             tray.paint(kPanel, false);
         StatusBar bar;
@@ -462,9 +668,100 @@ private slots:
             QCOMPARE(tray.geometry(windowOf(icons[0])).size(), resized);
     }
 
+    // A panel that shows the desktop picture through itself paints it anew when the picture changes, and
+    // a tray may move its icons, or change its colours and paint its panel, telling the icons nothing: they
+    // show their pictures on what the panel shows behind them now, drawn for the change alone (no later
+    // redraws here). However the desktop picture is named (a property of another type, a pixmap freed
+    // at once) nothing goes wrong. A tray that asks for a visual the icons cannot be drawn in gets them in
+    // the screen's, which the program says once; one of the screen's depth is taken.
+    void theIconsFollowThePanelsBackground_data()
+    {
+        QTest::addColumn<int>("visual"); // what the tray asks for (FakeTray::Visual)
+        QTest::addColumn<QString>("change"); // "desktop", "desktop named wrongly", "desktop freed",
+                                             // "icons moved", "colours"
+        QTest::addColumn<QString>("said"); // what the program says, once; empty: nothing
+
+        const int none = int(FakeTray::Visual::none);
+        QTest::newRow("a new desktop picture") << none << "desktop" << QString();
+        QTest::newRow("a new desktop picture named by properties of another type")
+            << none << "desktop named wrongly" << QString();
+        QTest::newRow("a new desktop picture whose pixmaps are freed at once") << none << "desktop freed" << QString();
+        QTest::newRow("the panel moving its icons over the desktop picture") << none << "icons moved" << QString();
+        QTest::newRow("the tray changing its colours and painting its panel") << none << "colours" << QString();
+        QTest::newRow("a tray asking for a visual the screen lacks") << int(FakeTray::Visual::missing) << "desktop"
+                                                                     << "which the screen does not have";
+        QTest::newRow("a tray asking for a DirectColor visual") << int(FakeTray::Visual::directColor) << "desktop"
+                                                                << "which they cannot be drawn in";
+        QTest::newRow("a tray asking for another visual of the screen's depth")
+            << int(FakeTray::Visual::otherTrueColor) << "desktop" << QString();
+    }
+
+    void theIconsFollowThePanelsBackground()
+    {
+        if (!m_onX)
+            QSKIP("needs Xvfb");
+        QFETCH(int, visual);
+        QFETCH(QString, change);
+        QFETCH(QString, said);
+        XEmbedTrayWindow::setLaterRedraws({});
+        const auto restore = qScopeGuard([] {
+            XEmbedTrayWindow::setLaterRedraws(
+                { XEmbedTrayWindow::kLaterRedraws.cbegin(), XEmbedTrayWindow::kLaterRedraws.cend() });
+        });
+        if (!said.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(said)));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        FakeTray tray { FakeTray::Visual(visual) };
+        const bool desktop = change != QLatin1String("colours");
+        if (desktop)
+            tray.showDesktop(QColor(0x2d, 0x6a, 0x3a), QColor(0x6a, 0x3a, 0x2d));
+        else
+            tray.paint(kPanel, false);
+        StatusBar bar;
+        Device buds(bar, QStringLiteral("Galaxy Buds2"));
+        Device keyboard(bar, QStringLiteral("Magic Keyboard"));
+        keyboard.setLevels(QStringLiteral("82%"));
+        buds.setLevels(QStringLiteral("18% / 23%"));
+        TrayStatusBarPresenter presenter(bar, TrayStatusBarPresenter::Protocol::xembed, {}, tray.manager());
+        presenter.flush();
+        const QList<TrayIcon *> icons = presenter.trayIcons();
+        QCOMPARE(icons.size(), 2);
+        QVERIFY(tray.dock(2));
+        QString faults;
+        const auto shownCleanly = [&] {
+            return waitFor(tray, [&] {
+                faults.clear();
+                for (TrayIcon *icon : icons) {
+                    const QString found = faultsOf(tray, windowOf(icon), *icon);
+                    if (!found.isEmpty())
+                        faults += icon->title() + QStringLiteral(": ") + found + QStringLiteral(". ");
+                }
+                return faults.isEmpty();
+            });
+        };
+        QVERIFY2(shownCleanly(), qPrintable(faults + QStringLiteral("(first drawing)")));
+
+        // Twice: the second change follows the first's redraw.
+        for (const QColor &first : { QColor(0x20, 0x40, 0xa0), QColor(0xd0, 0xc0, 0x30) }) {
+            const QColor second = first.darker(180);
+            if (change == QLatin1String("desktop"))
+                tray.showDesktop(first, second);
+            else if (change == QLatin1String("desktop named wrongly"))
+                tray.showDesktop(first, second, FakeTray::Setter::wrongType);
+            else if (change == QLatin1String("desktop freed"))
+                tray.showDesktop(first, second, FakeTray::Setter::freeingPixmaps);
+            else if (change == QLatin1String("icons moved"))
+                tray.reverseIcons();
+            else
+                tray.changeColours(first);
+            QVERIFY2(shownCleanly(), qPrintable(faults + QStringLiteral("(after %1)").arg(first.name())));
+        }
+    }
+
     // A panel restarted under the running program (a crash, a new theme): the new tray may even get the
-    // window numbers of the one that went. The icons dock in it again and show their items' latest state
-    // on its background, which it paints after it took them in.
+    // window numbers of the one that went, and ask for another visual (a compositor started or stopped).
+    // The icons dock in it again, made in its visual, and show their items' latest state on its
+    // background, which it paints after it took them in.
     void aTrayStartedAnewGetsTheIconsWithTheirLatestPictures()
     {
         if (!m_onX)
@@ -509,7 +806,8 @@ private slots:
             // Another client holding the gone tray's numbers meanwhile.
             xcb_connection_t *between = sameWindow ? nullptr : xcb_connect(nullptr, nullptr);
             buds.setLevels(sameWindow ? QStringLiteral("18% / 23%") : QStringLiteral("17% / 23%"));
-            auto next = std::make_unique<FakeTray>();
+            // The new tray asks for icons in another visual: they are made in it.
+            auto next = std::make_unique<FakeTray>(sameWindow ? FakeTray::Visual::alpha : FakeTray::Visual::none);
             if (between)
                 xcb_disconnect(between);
             QCOMPARE(next->manager() == before, sameWindow);
