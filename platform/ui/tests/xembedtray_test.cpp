@@ -555,8 +555,14 @@ private slots:
         XEmbedTrayIcon icon;
         icon.setTitle(name);
         icon.setToolTip(QStringLiteral("82%"));
-        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QCoreApplication::sendEvent(icon.window(), &enter);
+        // The pointer comes onto the icon's window, as the X server tells it.
+        const auto crossing = [&icon](uint8_t type) {
+            xcb_enter_notify_event_t event {};
+            event.response_type = type;
+            event.event = xcb_window_t(icon.window()->winId());
+            icon.window()->nativeEventFilter("xcb_generic_event_t", &event, nullptr);
+        };
+        crossing(XCB_ENTER_NOTIFY);
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), kBound);
         const QLabel *tip = nullptr;
         for (QWidget *widget : QApplication::topLevelWidgets())
@@ -565,8 +571,7 @@ private slots:
         QVERIFY(tip);
         QCOMPARE(platform::ui::test::shownByLabel(tip->text(), tip->textFormat()), name + QStringLiteral("\n82%"));
         // Leaving the icon takes the tooltip away.
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(icon.window(), &leave);
+        crossing(XCB_LEAVE_NOTIFY);
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), kBound);
     }
 
