@@ -847,6 +847,22 @@ QStringList settledItems(const Session &session)
     return last;
 }
 
+// The settled items' pictures as the StatusNotifierItem host got them, by the items' titles; the items
+// that came without one are added to `withoutPicture`.
+QHash<QString, QImage> settledPictures(const Session &session, QStringList &withoutPicture)
+{
+    QHash<QString, QImage> pictures;
+    for (const QString &item : settledItems(session)) {
+        const QVariantMap properties = session.itemProperties(item);
+        const QImage picture = firstPicture(properties.value(QStringLiteral("IconPixmap")));
+        if (picture.isNull())
+            withoutPicture.append(item);
+        else
+            pictures.insert(properties.value(QStringLiteral("Title")).toString(), picture);
+    }
+    return pictures;
+}
+
 // The rows of a dbusmenu layout's root: (id, properties, children) with each child a variant.
 QList<QVariantMap> menuRows(const QVariant &layout)
 {
@@ -1067,13 +1083,9 @@ private slots:
         QVERIFY2(prepare(kWatcherWithHost), qPrintable(m_session->bus().error()));
         Session &session = *m_session;
         QProcess *program = session.startProgram();
-        QHash<QString, QImage> pictures;
-        for (const QString &item : settledItems(session)) {
-            const QVariantMap properties = session.itemProperties(item);
-            const QImage picture = firstPicture(properties.value(QStringLiteral("IconPixmap")));
-            QVERIFY2(!picture.isNull(), qPrintable(item));
-            pictures.insert(properties.value(QStringLiteral("Title")).toString(), picture);
-        }
+        QStringList withoutPicture;
+        const QHash<QString, QImage> pictures = settledPictures(session, withoutPicture);
+        QVERIFY2(withoutPicture.isEmpty(), qPrintable(withoutPicture.join(QStringLiteral(", "))));
         QVERIFY(pictures.size() >= 2);
 
         // The StatusNotifierItem host goes; an XEmbed tray is there.
@@ -1110,13 +1122,9 @@ private slots:
         QVERIFY2(prepare(kWatcherWithHost), qPrintable(m_session->bus().error()));
         Session &session = *m_session;
         QProcess *program = session.startProgram();
-        QHash<QString, QImage> pictures;
-        for (const QString &item : settledItems(session)) {
-            const QVariantMap properties = session.itemProperties(item);
-            const QImage picture = firstPicture(properties.value(QStringLiteral("IconPixmap")));
-            QVERIFY2(!picture.isNull(), qPrintable(item));
-            pictures.insert(properties.value(QStringLiteral("Title")).toString(), picture);
-        }
+        QStringList withoutPicture;
+        const QHash<QString, QImage> pictures = settledPictures(session, withoutPicture);
+        QVERIFY2(withoutPicture.isEmpty(), qPrintable(withoutPicture.join(QStringLiteral(", "))));
         QVERIFY(pictures.size() >= 2);
 
         // The compositor first: tint2 asks for icons with alpha only where one runs.

@@ -515,6 +515,18 @@ xcb_window_t windowOf(TrayIcon *icon)
     return xembed ? xcb_window_t(xembed->window()->winId()) : XCB_NONE;
 }
 
+// faultsOf() each icon, after its title; empty when every icon shows as it should.
+QString faultsOfIcons(const FakeTray &tray, const QList<TrayIcon *> &icons)
+{
+    QString faults;
+    for (TrayIcon *icon : icons) {
+        const QString found = faultsOf(tray, windowOf(icon), *icon);
+        if (!found.isEmpty())
+            faults += icon->title() + QStringLiteral(": ") + found + QStringLiteral(". ");
+    }
+    return faults;
+}
+
 // Runs the event loop, the tray taking in whatever asks, until `done` or the bound.
 bool waitFor(FakeTray &tray, const std::function<bool()> &done, int bound = kBound)
 {
@@ -659,12 +671,7 @@ private slots:
 
         QString faults;
         const bool clean = waitFor(tray, [&] {
-            faults.clear();
-            for (TrayIcon *icon : icons) {
-                const QString found = faultsOf(tray, windowOf(icon), *icon);
-                if (!found.isEmpty())
-                    faults += icon->title() + QStringLiteral(": ") + found + QStringLiteral(". ");
-            }
+            faults = faultsOfIcons(tray, icons);
             return faults.isEmpty();
         });
         QVERIFY2(clean, qPrintable(faults));
@@ -735,12 +742,7 @@ private slots:
         QString faults;
         const auto shownCleanly = [&] {
             return waitFor(tray, [&] {
-                faults.clear();
-                for (TrayIcon *icon : icons) {
-                    const QString found = faultsOf(tray, windowOf(icon), *icon);
-                    if (!found.isEmpty())
-                        faults += icon->title() + QStringLiteral(": ") + found + QStringLiteral(". ");
-                }
+                faults = faultsOfIcons(tray, icons);
                 return faults.isEmpty();
             });
         };
@@ -786,15 +788,14 @@ private slots:
                 faults.clear();
                 if (icons().size() != 2 || tray.icons().size() != 2)
                     faults = QStringLiteral("%1 icons, %2 docked").arg(icons().size()).arg(tray.icons().size());
+                QList<TrayIcon *> docked;
                 for (TrayIcon *icon : icons()) {
-                    if (!tray.icons().contains(windowOf(icon))) {
+                    if (tray.icons().contains(windowOf(icon)))
+                        docked.append(icon);
+                    else
                         faults += icon->title() + QStringLiteral(" not docked. ");
-                        continue;
-                    }
-                    const QString found = faultsOf(tray, windowOf(icon), *icon);
-                    if (!found.isEmpty())
-                        faults += icon->title() + QStringLiteral(": ") + found + QStringLiteral(". ");
                 }
+                faults += faultsOfIcons(tray, docked);
                 return faults.isEmpty();
             });
         };
