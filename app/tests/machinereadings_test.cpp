@@ -13,6 +13,7 @@
 #include <platform/registry/sysfspowersources.h>
 #include <platform/registry/sysfsregistry.h>
 #include <platform/ui/statusitem.h>
+#include <tavrin/stringextensions.h>
 
 #include <QDBusVirtualObject>
 #include <QDir>
@@ -809,6 +810,10 @@ private slots:
                                                            << "Ana's\r\nmouse\u200F"
                                                            << "Ana's mouse"
                                                            << "Desk Mouse";
+        const QString longName = QStringLiteral("Long ").repeated(2000);
+        QTest::newRow("the user's name of 10,000 characters, cut")
+            << "Desk Mouse" << longName << longName.left(tavrin::StringExtensions::kMaxNameLength - 1) + QChar(0x2026)
+            << "Desk Mouse";
         QTest::newRow("the user's name shows as nothing: the device's") << "Desk\nMouse"
                                                                         << "\r\n\u202E"
                                                                         << "Desk Mouse"

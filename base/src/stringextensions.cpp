@@ -172,6 +172,18 @@ QString StringExtensions::lastPathComponent(const QString &text)
 
 int StringExtensions::characterCount(const QString &text) { return int(boundaries(text).size()) - 1; }
 
+QString StringExtensions::cutName(QString name)
+{
+    if (name.size() > kMaxNameLength) {
+        qsizetype kept = kMaxNameLength - 1;
+        if (name.at(kept - 1).isHighSurrogate())
+            --kept; // never half a character
+        name.truncate(kept);
+        name.append(QChar(0x2026));
+    }
+    return name;
+}
+
 QString StringExtensions::displayName(const QString &name)
 {
     QString shown;
@@ -192,7 +204,7 @@ QString StringExtensions::displayName(const QString &name)
             break;
         }
     }
-    return shown;
+    return cutName(std::move(shown));
 }
 
 QString StringExtensions::isolatedName(const QString &name)

@@ -206,6 +206,10 @@ private slots:
         QTest::newRow("248 units of surrogate pairs, whole") << mouse.repeated(124) << mouse.repeated(124);
         QTest::newRow("a cut name keeps its ellipsis")
             << QString(247, u'x') + QChar(0x2026) << QString(247, u'x') + QChar(0x2026);
+        QTest::newRow("10,000 characters, cut to the longest name") << QStringLiteral("Long\t").repeated(
+            2000) << QStringLiteral("Long ").repeated(2000).left(StringExtensions::kMaxNameLength - 1) + QChar(0x2026);
+        QTest::newRow("cut where a character would be halved")
+            << mouse.repeated(200) << mouse.repeated(123) + QChar(0x2026);
         QTest::newRow("nothing but controls") << text(u"\n\t\u202E\u200F\x01\u2069 ") << "";
         QTest::newRow("empty") << ""
                                << "";

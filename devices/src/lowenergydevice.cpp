@@ -6,6 +6,7 @@
 #include "platform/core/systemversion.h"
 
 #include <olvane/mobiledevices.h>
+#include <tavrin/stringextensions.h>
 
 namespace fennic {
 
@@ -169,14 +170,7 @@ std::optional<QString> LowEnergyDevice::nameOf(const platform::Peripheral &perip
     auto name = peripheral.name();
     if (!name || name->isEmpty())
         return std::nullopt;
-    if (name->size() > kMaxNameLength) {
-        qsizetype kept = kMaxNameLength - 1;
-        if (name->at(kept - 1).isHighSurrogate())
-            --kept; // never half a character
-        name->truncate(kept);
-        name->append(QChar(0x2026));
-    }
-    return name;
+    return tavrin::StringExtensions::cutName(std::move(*name));
 }
 
 LowEnergyDevice::LowEnergyDevice(std::shared_ptr<platform::Peripheral> peripheral)

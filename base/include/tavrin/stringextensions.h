@@ -52,11 +52,18 @@ public:
     /// How many characters the text has.
     static int characterCount(const QString &text);
 
+    /// The longest name shown, in UTF-16 units. A Bluetooth device's name is at most 248 bytes of UTF-8,
+    /// so no name a device gives itself is cut; a longer one (an Alias anyone on the bus may set, a name
+    /// typed into the settings file) would make menus, tooltips and notices as wide as the screen.
+    static constexpr qsizetype kMaxNameLength = 248;
+    /// The name, or where it is longer than kMaxNameLength its first kMaxNameLength - 1 units (never half
+    /// a character) and "…".
+    static QString cutName(QString name);
     /// A name someone else chose (a device's, a user's) as one line of text that runs in the direction
     /// of its own letters: line breaks and tabs become spaces; other control characters and the
     /// characters that set or override the direction of text (embeddings, overrides, isolates, marks)
     /// are dropped; runs of spaces are one space, and the ends are trimmed. Everything else is kept as
-    /// it is, surrogate pairs and joiners included, so the result is never longer than the name.
+    /// it is, surrogate pairs and joiners included; what is left is cutName() of it.
     static QString displayName(const QString &name);
     /// displayName() of the name between a first-strong isolate and its end (U+2068 … U+2069), for a
     /// name placed inside a sentence: a right-to-left name cannot then reorder the words around it.

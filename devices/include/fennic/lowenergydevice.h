@@ -3,6 +3,8 @@
 #include "fennic/batterydevice.h"
 #include "platform/bluetooth/peripheral.h"
 
+#include <tavrin/stringextensions.h>
+
 #include <QStringList>
 
 #include <map>
@@ -25,10 +27,8 @@ public:
     static const QStringList &logitechKeyboards();
     static const QStringList &logitechMice();
 
-    /// The longest name a record takes from a peripheral, in UTF-16 units. A Bluetooth device's name is
-    /// at most 248 bytes of UTF-8, so no name a device gives itself is cut; a longer one (an Alias anyone
-    /// on the bus may set) would make menus, tooltips and notices as wide as it is.
-    static constexpr qsizetype kMaxNameLength = 248;
+    /// The longest name a record takes from a peripheral, in UTF-16 units: the longest name shown.
+    static constexpr qsizetype kMaxNameLength = tavrin::StringExtensions::kMaxNameLength;
     /// The peripheral's name as records show it (BlueZ: the Alias, else the Name): none when it has none
     /// or an empty one; a longer one than kMaxNameLength is cut to it, ending in "…".
     static std::optional<QString> nameOf(const platform::Peripheral &peripheral);
