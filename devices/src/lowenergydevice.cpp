@@ -15,11 +15,8 @@ namespace {
     // record then gets no status item of its own).
     QString nameOr(const std::shared_ptr<platform::Peripheral> &peripheral)
     {
-        if (!peripheral)
-            return localized(QStringLiteral("UNKNOWN"));
-        if (auto name = LowEnergyDevice::nameOf(*peripheral))
-            return *name;
-        return peripheral->name() ? QString() : localized(QStringLiteral("UNKNOWN"));
+        auto name = peripheral ? peripheral->name() : std::nullopt;
+        return name ? tavrin::StringExtensions::cutName(std::move(*name)) : localized(QStringLiteral("UNKNOWN"));
     }
 
     QString mouseSymbol()

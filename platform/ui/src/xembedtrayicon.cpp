@@ -188,20 +188,6 @@ namespace {
         return colormap;
     }
 
-    // The requests sent for one piece of work, by sequence number.
-    struct Sent {
-        unsigned first = 0;
-        unsigned last = 0;
-        bool any = false;
-        void operator()(xcb_void_cookie_t cookie)
-        {
-            if (!any)
-                first = cookie.sequence;
-            last = cookie.sequence;
-            any = true;
-        }
-    };
-
     // Whether sequence number `a` comes before `b` (they wrap).
     bool before(unsigned a, unsigned b) { return int(a - b) < 0; }
 
@@ -222,7 +208,7 @@ namespace {
     // Puts 32-bit pixels (ARGB32 in the server's order) into the drawable at `at`, in as many requests
     // as the server's request size needs.
     void putPixels(xcb_connection_t *connection, xcb_drawable_t drawable, xcb_gcontext_t context, const QImage &pixels,
-        QPoint at, uint8_t depth, Sent &sent)
+        QPoint at, uint8_t depth, SentRequests &sent)
     {
         const int rowBytes = pixels.width() * 4;
         const std::size_t room = std::size_t(xcb_get_maximum_request_length(connection)) * 4 - 32;
@@ -241,7 +227,7 @@ namespace {
 
     // Composites the picture (premultiplied ARGB32) over what the window shows at `at`, by the server.
     void compositeOver(xcb_connection_t *connection, xcb_window_t window, xcb_render_pictformat_t windowFormat,
-        xcb_render_pictformat_t argb32, const QImage &picture, QPoint at, Sent &sent)
+        xcb_render_pictformat_t argb32, const QImage &picture, QPoint at, SentRequests &sent)
     {
         const xcb_pixmap_t pixmap = xcb_generate_id(connection);
         sent(xcb_create_pixmap(connection, 32, pixmap, window, uint16_t(picture.width()), uint16_t(picture.height())));
@@ -262,8 +248,8 @@ namespace {
 
     // Without RENDER (no X server of this century lacks it, but one may refuse it a picture): the pixels
     // at least half covered, as they are, over what the window shows; the soft edges are lost.
-    void putCoveredPixels(
-        xcb_connection_t *connection, xcb_window_t window, uint8_t depth, const QImage &picture, QPoint at, Sent &sent)
+    void putCoveredPixels(xcb_connection_t *connection, xcb_window_t window, uint8_t depth, const QImage &picture,
+        QPoint at, SentRequests &sent)
     {
         const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
         const xcb_gcontext_t context = xcb_generate_id(connection);
@@ -437,7 +423,7 @@ void XEmbedTrayWindow::create()
     if (m_tray != XCB_NONE) {
         // The tray's own changes (its colours, its orientation) come with a repainting of its panel.
         const uint32_t trayEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        Sent sent;
+        SentRequests sent;
         sent(xcb_change_window_attributes(connection, m_tray, XCB_CW_EVENT_MASK, &trayEvents));
         // The system tray protocol's dock request.
         xcb_client_message_event_t request {};
@@ -449,7 +435,7 @@ void XEmbedTrayWindow::create()
         request.data.data32[1] = 0; // SYSTEM_TRAY_REQUEST_DOCK
         request.data.data32[2] = m_window;
         sent(xcb_send_event(connection, 0, m_tray, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&request)));
-        m_sent.push_back(Requests { sent.first, sent.last }); // the tray may have gone meanwhile
+        m_sent.push_back(sent); // the tray may have gone meanwhile
     }
     xcb_flush(connection);
 }
@@ -523,7 +509,7 @@ void XEmbedTrayWindow::followAncestors()
     // Where a window between the icon and the root moves, the icon shows another part of the panel's
     // background, and the server does not expose it for that. (The tray's window gets the same choice
     // wherever it is: one selection per window and connection, which the last choice replaces.)
-    Sent sent;
+    SentRequests sent;
     for (const unsigned ancestor : ancestors) {
         if (std::find(m_ancestors.cbegin(), m_ancestors.cend(), ancestor) != m_ancestors.cend())
             continue;
@@ -532,7 +518,7 @@ void XEmbedTrayWindow::followAncestors()
         sent(xcb_change_window_attributes(connection, ancestor, XCB_CW_EVENT_MASK, &events));
     }
     if (sent.any)
-        m_sent.push_back(Requests { sent.first, sent.last }); // a window may go before its turn
+        m_sent.push_back(sent); // a window may go before its turn
     m_ancestors = std::move(ancestors);
     xcb_flush(connection);
 }
@@ -549,7 +535,7 @@ bool XEmbedTrayWindow::nativeEventFilter(const QByteArray &eventType, void *mess
     if (!m_sent.empty()) {
         const unsigned handled = event->full_sequence;
         m_sent.erase(std::remove_if(m_sent.begin(), m_sent.end(),
-                         [handled](const Requests &requests) { return before(requests.last, handled); }),
+                         [handled](const SentRequests &requests) { return before(requests.last, handled); }),
             m_sent.end());
     }
     const auto isAncestor = [this](xcb_window_t window) {
@@ -650,7 +636,7 @@ bool XEmbedTrayWindow::nativeEventFilter(const QByteArray &eventType, void *mess
 bool XEmbedTrayWindow::takeError(const void *message)
 {
     const auto *error = static_cast<const xcb_generic_error_t *>(message);
-    const auto ours = std::find_if(m_sent.cbegin(), m_sent.cend(), [error](const Requests &requests) {
+    const auto ours = std::find_if(m_sent.cbegin(), m_sent.cend(), [error](const SentRequests &requests) {
         return !before(error->full_sequence, requests.first) && !before(requests.last, error->full_sequence);
     });
     if (ours == m_sent.cend())
@@ -698,7 +684,7 @@ void XEmbedTrayWindow::redraw()
     const Shared &formats = shared(connection);
     const xcb_render_pictformat_t windowFormat = formats.formatOfVisual.value(m_visual);
     const bool render = formats.argb32 && windowFormat && !m_withoutRender;
-    Sent sent;
+    SentRequests sent;
     // The panel's background as it is now, painted by the server; in a visual with alpha, transparency.
     sent(xcb_clear_area(connection, 0, m_window, 0, 0, 0, 0));
     if (!picture.isNull()) {
@@ -707,7 +693,7 @@ void XEmbedTrayWindow::redraw()
         else
             putCoveredPixels(connection, m_window, m_depth, picture, at, sent);
     }
-    m_sent.push_back(Requests { sent.first, sent.last });
+    m_sent.push_back(sent);
     // A server that answers nothing for a long while: the oldest can no longer be told apart.
     if (m_sent.size() > 32)
         m_sent.erase(m_sent.begin(), m_sent.end() - 32);

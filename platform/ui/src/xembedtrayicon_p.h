@@ -13,6 +13,21 @@
 
 namespace platform::ui {
 
+/// A run of X requests sent for one piece of work, by sequence number: the first and the last.
+struct SentRequests {
+    unsigned first = 0;
+    unsigned last = 0;
+    bool any = false;
+    /// Counts in a request by its cookie.
+    template <typename Cookie> void operator()(Cookie cookie)
+    {
+        if (!any)
+            first = cookie.sequence;
+        last = cookie.sequence;
+        any = true;
+    }
+};
+
 /// The window an X11 system tray embeds for one icon (XEmbed): it shows the picture of the icon's
 /// size, centred, shows the tooltip while the pointer rests on it, and turns presses into clicks.
 ///
@@ -55,13 +70,6 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    // Requests the icon sent, by sequence number, that the server may still answer with an error: those
-    // errors are the icon's to handle.
-    struct Requests {
-        unsigned first = 0;
-        unsigned last = 0;
-    };
-
     void create();
     void redraw();
     void scheduleLaterRedraws();
@@ -86,7 +94,9 @@ private:
     // The tray the icon asked to dock in, and the windows between the icon and the root.
     unsigned m_tray = 0;
     std::vector<unsigned> m_ancestors;
-    std::vector<Requests> m_sent;
+    // Requests the icon sent that the server may still answer with an error: those errors are the icon's
+    // to handle.
+    std::vector<SentRequests> m_sent;
     QTimer m_toolTip;
     QTimer m_redraw;
     QTimer m_later;
