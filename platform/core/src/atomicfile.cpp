@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
@@ -49,38 +50,61 @@ namespace {
         return "writing";
     }
 
-    // The file a path names at the end of its symbolic links, link by link as the kernel reads them (a
-    // settings file kept with the user's dotfiles stays a link, and so does every link of a chain, also
-    // one whose last link names a file not made yet). The writer puts its temporary files beside that
-    // file, and the clean-up looks for them there. Empty for links that cannot be followed to a file (a
-    // loop).
-    QString resolved(const QString &path)
+    QString realPath(const QString &path)
     {
-        QString current = QFileInfo(path).absoluteFilePath();
-        // The kernel's own limit on a chain.
-        for (int links = 0; links < 40; ++links) {
-            const QByteArray encoded = QFile::encodeName(current);
-            struct stat st { };
-            if (::lstat(encoded.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-                return current;
-            QByteArray text(PATH_MAX, '\0');
-            const ssize_t length = ::readlink(encoded.constData(), text.data(), size_t(text.size()));
-            if (length <= 0 || length >= text.size())
-                return {};
-            text.truncate(length);
-            if (text.startsWith('/')) {
-                current = QFile::decodeName(text);
-            } else {
-                // Relative to the folder the link lies in, which may itself be reached through a link: a
-                // ".." leaves that folder's own parent, so the text is read from the folder's own path.
-                const QString folder = QFileInfo(current).absolutePath();
-                const QString real = QDir(folder).canonicalPath();
-                current = QDir::cleanPath((real.isEmpty() ? folder : real) + u'/' + QFile::decodeName(text));
-            }
-        }
-        return {};
+        char *real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+        if (!real)
+            return {};
+        const QString result = QFile::decodeName(real);
+        std::free(real);
+        return result;
     }
 
+    // The path with its folder resolved as the kernel resolves it, component by component: a folder that
+    // is a link is entered before a ".." after it leaves it, so "sub/../x" is x beside where `sub` leads,
+    // which cleaning the text as a string gets wrong. The last component stays as it is (it may be a link
+    // to follow, or a file not made yet). A folder that cannot be resolved (not there) is left as given,
+    // for the system call that uses it to say why.
+    QString inRealFolder(const QString &path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString name = path.mid(slash + 1);
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+            const QString real = realPath(path);
+            return real.isEmpty() ? path : real;
+        }
+        const QString folder = realPath(slash <= 0 ? QStringLiteral("/") : path.left(slash));
+        if (folder.isEmpty())
+            return path;
+        return (folder == QLatin1String("/") ? QString() : folder) + u'/' + name;
+    }
+
+    // Not cleaned: a ".." in it is for the kernel to read.
+    QString absolute(const QString &path) { return path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path; }
+}
+
+QString resolvedFile(const QString &path)
+{
+    QString current = inRealFolder(absolute(path));
+    // The kernel's own limit on a chain.
+    for (int links = 0; links < 40; ++links) {
+        const QByteArray encoded = QFile::encodeName(current);
+        struct stat st { };
+        if (::lstat(encoded.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        QByteArray text(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(encoded.constData(), text.data(), size_t(text.size()));
+        if (length <= 0 || length >= text.size())
+            return {};
+        text.truncate(length);
+        // A relative link is read from the folder it lies in, which `current` names resolved already.
+        const QString next = QFile::decodeName(text);
+        current = inRealFolder(next.startsWith(u'/') ? next : current.left(current.lastIndexOf(u'/') + 1) + next);
+    }
+    return {};
+}
+
+namespace {
     // A temporary file of `fileName` is `.<fileName>.quenby-temporary-` and a random 64-bit number in 16
     // lower-case hexadecimal digits: hidden, beside the file, and a name nobody gives a file of their own
     // (a ".<file>.old" or ".<file>.2024" a user keeps is never taken for one).
@@ -121,9 +145,11 @@ namespace {
 
 FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    const QString target = resolved(path);
-    const QFileInfo info(target);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QString target = resolvedFile(path);
+    // Split as it stands: a folder left unresolved is for the kernel to read, not to be cleaned.
+    const qsizetype slash = target.lastIndexOf(u'/');
+    const QString fileName = target.mid(slash + 1);
+    const QByteArray folder = QFile::encodeName(slash <= 0 ? QStringLiteral("/") : target.left(slash));
 
     struct stat existing { };
     const bool keepMode = ::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
@@ -150,7 +176,7 @@ FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes
     // A hidden name beside the file: the same file system (so the rename is atomic), and no reader of
     // the folder (an autostart folder, say) takes it for a file of its own.
     for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = folder + '/' + temporaryName(info.fileName());
+        temporary = (folder == "/" ? QByteArray() : folder) + '/' + temporaryName(fileName);
         if (injectedFailure(step)) {
             temporary.clear();
             return fail();
@@ -207,10 +233,9 @@ QStringList temporaryCopies(const QString &path)
     QStringList copies;
     // Beside the path, and, where it is a link, beside the file the writer replaces (named after that
     // file); the same exact naming in both places.
-    QStringList files { QFileInfo(path).absoluteFilePath() };
-    if (const QString target = resolved(path);
-        !target.isEmpty() && QFileInfo(target).absoluteFilePath() != files.front())
-        files << QFileInfo(target).absoluteFilePath();
+    QStringList files { inRealFolder(absolute(path)) };
+    if (const QString target = resolvedFile(path); !target.isEmpty() && target != files.front())
+        files << target;
     for (const QString &file : std::as_const(files)) {
         const QFileInfo info(file);
         const QString prefix = temporaryPrefix(info.fileName());

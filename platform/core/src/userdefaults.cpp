@@ -147,9 +147,13 @@ namespace {
             s_lockComplaints.erase(lock);
     }
 
+    // The lock goes by the file at the end of the links: writers that reach one file by two paths (a link
+    // and the file's own path, or two links) take one lock. Links in a loop name no file; the write fails
+    // there anyway.
     QString lockPath(const QString &path)
     {
-        const QFileInfo info(path);
+        const QString target = resolvedFile(path);
+        const QFileInfo info(target.isEmpty() ? path : target);
         return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
     }
 
@@ -268,8 +272,11 @@ struct UserDefaults::FileState {
             } catch (const DecodingError &) {
             }
             // The same stamp before and after the read: these bytes are the file as it was last modified.
+            // What is moved aside is that file, beside it: a link to it (settings kept with dotfiles) stays,
+            // and the next write makes the file again through it.
             if (FileStamp::of(path) == now && !modifiedRecently(now.mtimeNs)) {
-                const QString aside = moveAside(path, QStringLiteral("corrupt"));
+                const QString damaged = resolvedFile(path);
+                const QString aside = damaged.isEmpty() ? QString() : moveAside(damaged, QStringLiteral("corrupt"));
                 if (aside.isEmpty()) {
                     warn(QStringLiteral("%1 is not a readable property list and could not be moved aside").arg(path));
                     return unreadable(QStringLiteral("not a property list holding a dictionary"));

@@ -93,6 +93,11 @@ private slots:
         QTest::newRow("a relative link in a linked folder")
             << QStringList { "config=/real/config", "config/settings.plist=../../dotfiles/quenby.plist" }
             << QStringLiteral("config/settings.plist") << true << false;
+        // A folder that is a link is entered before the ".." after it leaves it: the file is beside where
+        // `inner` leads, not beside the link.
+        QTest::newRow("a relative link through a linked folder")
+            << QStringList { "inner=/dotfiles/inner", "settings.plist=inner/../quenby.plist" } << settings << true
+            << false;
         QTest::newRow("links in a loop") << QStringList { "settings.plist=middle/kept.plist",
             "middle/kept.plist=/settings.plist" }
                                          << settings << false << true;
@@ -104,7 +109,7 @@ private slots:
         QFETCH(bool, exists);
         QFETCH(bool, loops);
         QTemporaryDir dir;
-        for (const char *folder : { "dotfiles", "middle", "real/config" })
+        for (const char *folder : { "dotfiles/inner", "middle", "real/config" })
             QVERIFY(QDir(dir.path()).mkpath(QLatin1String(folder)));
         const QString real = dir.filePath(QStringLiteral("dotfiles/quenby.plist"));
         if (exists) {
@@ -144,8 +149,9 @@ private slots:
                 QCOMPARE(QFile::permissions(real),
                     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         }
-        QCOMPARE(everythingIn(dir.filePath(QStringLiteral("dotfiles"))),
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("dotfiles"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
             loops ? QStringList() : QStringList { QStringLiteral("quenby.plist") });
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("quenby.plist"))));
         QVERIFY(platform::temporaryCopies(path).isEmpty());
     }
 };

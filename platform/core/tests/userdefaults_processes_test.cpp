@@ -4,6 +4,8 @@
 #include "platform/core/userdefaults.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -62,20 +64,40 @@ private:
 class UserDefaultsProcessesTest : public QObject {
     Q_OBJECT
 private slots:
+    // Writers reaching one file by different paths (settings kept with dotfiles through links) share its
+    // lock as writers by one path do.
+    void twoWritersLoseNoKeys_data()
+    {
+        QTest::addColumn<QString>("first"); // the folder each writer finds the suite in, below the test's own
+        QTest::addColumn<QString>("second");
+        QTest::newRow("one path") << "real" << "real";
+        QTest::newRow("a link and the file's own path") << "real" << "linked";
+        QTest::newRow("two links") << "linked" << "also-linked";
+    }
     void twoWritersLoseNoKeys()
     {
-        ScopedUserDefaultsDirectory dir;
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QTemporaryDir home;
+        const QString file = kSuite + QStringLiteral(".plist");
+        for (const char *folder : { "real", "linked", "also-linked" })
+            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        QVERIFY(QFile::link("../real/" + file, home.filePath("linked/" + file)));
+        QVERIFY(QFile::link(home.filePath("real/" + file), home.filePath("also-linked/" + file)));
+        ScopedUserDefaultsDirectory dir(home.filePath(first));
         constexpr int kKeys = 300;
-        TwoWriters writers({ "fill", dir.path(), kSuite, "first", QString::number(kKeys) },
-            { "fill", dir.path(), kSuite, "second", QString::number(kKeys) });
+        TwoWriters writers({ "fill", home.filePath(first), kSuite, "first", QString::number(kKeys) },
+            { "fill", home.filePath(second), kSuite, "second", QString::number(kKeys) });
         // And this process, as a third writer of one key the others also set.
         const auto suite = UserDefaults::suite(kSuite);
         QVERIFY(suite);
         for (int i = 0; i < 50; ++i)
             suite->set("mine" + QString::number(i), Value(i));
         QVERIFY(writers.succeeded());
+        for (const char *folder : { "linked", "also-linked" })
+            QVERIFY(QFileInfo(home.filePath(QLatin1String(folder) + u'/' + file)).isSymLink());
 
-        const auto dict = stored(dir.path());
+        const auto dict = stored(home.filePath("real"));
         QVERIFY(dict);
         QStringList lost;
         for (const auto &[prefix, count] : { std::pair { "first", kKeys }, { "second", kKeys }, { "mine", 50 } }) {

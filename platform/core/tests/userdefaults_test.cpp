@@ -452,13 +452,16 @@ private slots:
         QTest::newRow("an absolute link") << QStringList { "settings/shared.plist=/dotfiles/quenby.plist" };
         QTest::newRow("a chain of links")
             << QStringList { "settings/shared.plist=../middle/kept.plist", "middle/kept.plist=/dotfiles/quenby.plist" };
+        // "inner" leads into the dotfiles: its ".." is the dotfiles folder, not the settings folder.
+        QTest::newRow("a relative link through a linked folder")
+            << QStringList { "settings/inner=../dotfiles/inner", "settings/shared.plist=inner/../quenby.plist" };
     }
     void staleTemporaryCopiesBesideALinkedFileGo()
     {
         QFETCH(QStringList, links);
         QTemporaryDir home;
-        for (const char *folder : { "settings", "dotfiles", "middle" })
-            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        for (const char *folder : { "settings", "dotfiles/inner", "middle" })
+            QVERIFY(QDir(home.path()).mkpath(QLatin1String(folder)));
         ScopedUserDefaultsDirectory dir(home.filePath("settings"));
         QMap<QString, QString> pointed;
         for (const QString &link : links) {
@@ -489,7 +492,16 @@ private slots:
             QVERIFY(writeFile(path, kept[path]));
         }
         kept[real] = readFile(real);
+        QVERIFY(!QFile::exists(home.filePath("settings/quenby.plist")));
 
+        // Writers lock the file the links name, whatever path they came by; while one holds that lock, its
+        // copy may be one being written, and stays.
+        {
+            HeldLock writer(home.filePath("dotfiles/.quenby.plist.lock"));
+            QVERIFY(writer.held());
+            QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
+            QVERIFY2(QFile::exists(stale), "removed while a writer held the file's lock");
+        }
         CapturedErrors errors;
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
         QVERIFY(!QFile::exists(stale));
@@ -511,6 +523,59 @@ private slots:
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
             QCOMPARE(readFile(it.key()), it.value());
         QVERIFY(platform::temporaryCopies(home.filePath("settings/shared.plist")).isEmpty());
+    }
+
+    // A damaged file kept with the user's dotfiles, reached through links: the file itself is moved aside
+    // beside it, every link stays the link it was, and the next write makes the file again through them.
+    void aDamagedFileBehindLinksIsMovedAsideBesideIt_data()
+    {
+        QTest::addColumn<QStringList>("links"); // "<link>=<what it names>", below the home folder
+        QTest::newRow("a link") << QStringList { "settings/shared.plist=../dotfiles/quenby.plist" };
+        QTest::newRow("a chain of links")
+            << QStringList { "settings/shared.plist=../middle/kept.plist", "middle/kept.plist=../dotfiles/quenby.plist" };
+        // Another program's settings link to the same file: it reads what this one writes.
+        QTest::newRow("two links to one file")
+            << QStringList { "settings/shared.plist=../dotfiles/quenby.plist", "middle/kept.plist=../dotfiles/quenby.plist" };
+    }
+    void aDamagedFileBehindLinksIsMovedAsideBesideIt()
+    {
+        QFETCH(QStringList, links);
+        QTemporaryDir home;
+        for (const char *folder : { "settings", "dotfiles", "middle" })
+            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        ScopedUserDefaultsDirectory dir(home.filePath("settings"));
+        QMap<QString, QString> pointed;
+        for (const QString &link : links) {
+            const QString at = home.filePath(link.section(u'=', 0, 0));
+            QVERIFY(QFile::link(link.section(u'=', 1), at));
+            pointed[at] = QFile::symLinkTarget(at);
+        }
+        const QString real = home.filePath("dotfiles/quenby.plist");
+        QVERIFY(writeOldFile(real, "damaged"));
+
+        CapturedErrors errors;
+        UserDefaults defaults("shared");
+        QVERIFY(!defaults.value("Names"));
+        const QStringList aside = QDir(home.filePath("dotfiles")).entryList({ "quenby.plist.corrupt-*" }, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readFile(home.filePath("dotfiles/" + aside.first())), QByteArray("damaged"));
+        QCOMPARE(errors.lines().filter("not a readable property list").size(), 1);
+        for (const char *folder : { "settings", "middle" })
+            QCOMPARE(QDir(home.filePath(QLatin1String(folder))).entryList({ "*corrupt*" }, QDir::AllEntries), QStringList());
+        for (auto it = pointed.cbegin(); it != pointed.cend(); ++it) {
+            QVERIFY2(QFileInfo(it.key()).isSymLink(), qPrintable(it.key()));
+            QCOMPARE(QFile::symLinkTarget(it.key()), it.value());
+        }
+
+        defaults.set("Names", Value("custom"));
+        QVERIFY(QFileInfo(real).isFile() && !QFileInfo(real).isSymLink());
+        QVERIFY(readFile(real).contains("custom"));
+        for (auto it = pointed.cbegin(); it != pointed.cend(); ++it) {
+            QVERIFY(QFileInfo(it.key()).isSymLink());
+            QCOMPARE(QFile::symLinkTarget(it.key()), it.value());
+            QVERIFY(readFile(it.key()).contains("custom"));
+        }
+        QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
     }
 
     // A lock file that cannot be used is said once, however many writes meet it (one a second while a

@@ -46,6 +46,13 @@ enum class FileWriteStep { Create, Write, Sync, Close, Rename };
 /// gets 0666 less the umask. Any thread.
 FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes);
 
+/// The file a path names at the end of its symbolic links, each link read as the kernel reads it (a
+/// relative one from the folder it lies in, with every folder that is a link entered before a ".." leaves
+/// it), as an absolute path whose folder is resolved too: one file reached by several paths has one
+/// name here. The path itself when it is no link; a file not made yet when the last link names one;
+/// empty when the links go round in a loop. Any thread.
+QString resolvedFile(const QString &path);
+
 /// The hidden temporary files that `writeFileAtomically` made for `path` and left when its process was
 /// killed midway (absolute paths): beside the path, and, when it is a link, beside the file at the end of
 /// its links, named after that file. Only regular files with exactly that naming are listed,
