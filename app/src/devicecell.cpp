@@ -2,6 +2,7 @@
 
 #include "localization_p.h"
 #include "namelabel_p.h"
+#include "quenby/idatamodel.h"
 #include "quenby/nameviewcontroller.h"
 #include "symbolpixmap_p.h"
 #include "viewhost_p.h"
@@ -111,13 +112,10 @@ void DeviceCell::showCommon(const std::shared_ptr<fennic::BatteryDevice> &device
 void DeviceCell::showSingle(const std::shared_ptr<fennic::BatteryDevice> &device)
 {
     showCommon(device);
-    QString model = tavrin::StringExtensions::displayName(device->name());
-    if (const auto *lowEnergy = dynamic_cast<const fennic::LowEnergyDevice *>(device.get())) {
-        model = tavrin::StringExtensions::displayName(lowEnergy->model().value_or(QString()));
-        if (model.isEmpty())
-            model = localized(QStringLiteral("UNKNOWN_MODEL"));
-    }
-    m_model->setName(model);
+    // A Low Energy device's line is its model (fallbackName); any other's is its name, or what stands for it
+    // where that shows as nothing.
+    m_model->setName(
+        dynamic_cast<const fennic::LowEnergyDevice *>(device.get()) ? fallbackName(*device) : shownName(*device));
     m_isCharging = device->isCharging();
     paintSymbols();
     m_lower->setValue(device->batteryLevel() ? *device->batteryLevel() / 100.0 : 0.0);
@@ -126,7 +124,7 @@ void DeviceCell::showSingle(const std::shared_ptr<fennic::BatteryDevice> &device
 void DeviceCell::showDouble(const std::shared_ptr<fennic::BatteryDevice> &device, double upper, double lower)
 {
     showCommon(device);
-    m_model->setName(tavrin::StringExtensions::displayName(device->name()));
+    m_model->setName(shownName(*device));
     paintSymbols();
     if (m_upper)
         m_upper->setValue(upper);
