@@ -50,6 +50,19 @@ quenby::DeviceCell *cellOf(const quenby::DevicesViewController &page, const QStr
     return nullptr;
 }
 
+// The devices page of the main window, opened as the user opens it; null when there is none.
+quenby::DevicesViewController *openedDevicesPage(AppRig &rig)
+{
+    rig.delegate->open();
+    const quenby::WindowController *window = rig.delegate->windowController();
+    if (!window)
+        return nullptr;
+    auto *page = dynamic_cast<quenby::DevicesViewController *>(
+        window->contentViewController()->contentViewController()->currentViewController());
+    platform::MainQueue::drain();
+    return page;
+}
+
 // The texts a status-item view draws.
 QStringList drawnTexts(platform::ui::View &view)
 {
@@ -386,13 +399,8 @@ private slots:
         };
         rig.addPeripheral(QStringLiteral("Pebble Mouse"), 40);
         rig.launch();
-        rig.delegate->open();
-        QPointer<quenby::WindowController> window = rig.delegate->windowController();
-        QVERIFY(window);
-        auto *page = dynamic_cast<quenby::DevicesViewController *>(
-            window->contentViewController()->contentViewController()->currentViewController());
+        quenby::DevicesViewController *page = openedDevicesPage(rig);
         QVERIFY(page);
-        platform::MainQueue::drain();
         QCoreApplication::processEvents();
         QCOMPARE(page->cells().size(), 3);
 
@@ -477,13 +485,9 @@ private slots:
         AppRig rig;
         rig.addThreeAccessories();
         rig.launch();
-        rig.delegate->open();
-        QPointer<quenby::WindowController> window = rig.delegate->windowController();
-        QVERIFY(window);
-        auto *page = dynamic_cast<quenby::DevicesViewController *>(
-            window->contentViewController()->contentViewController()->currentViewController());
+        quenby::DevicesViewController *page = openedDevicesPage(rig);
         QVERIFY(page);
-        platform::MainQueue::drain();
+        QPointer<quenby::WindowController> window = rig.delegate->windowController();
         QPointer<quenby::DeviceCell> cell = cellOf(*page, kKeyboard);
         QVERIFY(cell);
 
