@@ -5,14 +5,14 @@
 
 namespace quenby {
 
-/// A one-line label for a text someone else chose (a device's name, its maker): plain text that asks for
-/// no width of its own, elided to the width it gets with the whole text as its tooltip, and aligned by
-/// the interface's direction, whatever the direction of the text's own letters.
+/// A one-line label for a name someone else chose: plain text, elided to its width, aligned as the interface reads.
 class NameLabel final : public QLabel {
 public:
     explicit NameLabel(QWidget *parent = nullptr);
 
-    /// Shows `name`; text() keeps it whole.
+    /// Shows `name`; text() keeps it whole. The label asks for no width of its own; while the name does not
+    /// fit, it ends in "…" and the whole name is the tooltip. It stands on the side the layout direction
+    /// reads from, and runs in the direction of its own first letters.
     void setName(const QString &name);
     /// What is drawn: text(), elided to the label's width.
     QString shownText() const;
