@@ -278,13 +278,13 @@ QString AppDelegate::appIconToolTip() const
 {
     QStringList lines;
     for (const auto &[identifier, device] : byName(m_controller->model().devices())) {
-        if (isIgnored(identifier) || nameless(*device))
+        if (isIgnored(identifier))
             continue;
         std::vector<std::optional<std::uint8_t>> levels { device->batteryLevel() };
         if (const auto *pair = dynamic_cast<const fennic::DoubleBatteryDevice *>(device.get()))
             levels = { pair->firstLevel(), pair->secondLevel() };
         lines.append(LevelDrawing::trayLine(
-            BaseView::shownName(identifier, device->name()), LevelDrawing::trayState(levels, device->isCharging())));
+            BaseView::shownName(identifier, *device), LevelDrawing::trayState(levels, device->isCharging())));
     }
     if (const ammerl::InternalBattery *battery = m_controller->internalBattery(); battery && !isIgnored(kInternal)) {
         const std::optional<std::int64_t> charge = battery->charge();

@@ -1,5 +1,6 @@
 #include "quenby/baseview.h"
 
+#include "quenby/idatamodel.h"
 #include "quenby/settings.h"
 
 #include <fennic/batterydevice.h>
@@ -61,18 +62,33 @@ const QString &BaseView::kindName() const
 
 double BaseView::itemWidth() const { return 0; }
 
-QString BaseView::shownName(const QString &identifier, const QString &deviceName)
-{
-    if (const auto custom = Settings::customName(identifier)) {
-        if (QString shown = tavrin::StringExtensions::displayName(*custom); !shown.isEmpty())
-            return shown;
+namespace {
+    // The user's name for the device, unless it shows as nothing.
+    std::optional<QString> usersName(const QString &identifier)
+    {
+        if (const auto custom = Settings::customName(identifier)) {
+            if (QString shown = tavrin::StringExtensions::displayName(*custom); !shown.isEmpty())
+                return shown;
+        }
+        return std::nullopt;
     }
-    return tavrin::StringExtensions::displayName(deviceName);
 }
 
-QString BaseView::customNameOr(const QString &fallback) const
+QString BaseView::shownName(const QString &identifier, const fennic::BatteryDevice &device)
 {
-    return m_device ? shownName(m_device->serial(), fallback) : tavrin::StringExtensions::displayName(fallback);
+    if (auto users = usersName(identifier))
+        return std::move(*users);
+    return quenby::shownName(device);
+}
+
+QString BaseView::customNameOr(const QString &name) const
+{
+    if (!m_device)
+        return tavrin::StringExtensions::displayName(name);
+    if (auto users = usersName(m_device->serial()))
+        return std::move(*users);
+    QString shown = tavrin::StringExtensions::displayName(name);
+    return shown.isEmpty() ? fallbackName(*m_device) : shown;
 }
 
 QString BaseView::measuredName() const { return m_device ? customNameOr(kindName()) : QString(); }

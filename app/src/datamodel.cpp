@@ -4,6 +4,7 @@
 #include "quenby/settings.h"
 
 #include <ammerl/internalbattery.h>
+#include <fennic/devicetype.h>
 #include <fennic/doublebatterydevice.h>
 #include <fennic/lowenergydevice.h>
 #include <fennic/singlebatterydevice.h>
@@ -126,13 +127,31 @@ std::uint8_t DataModel::alertLevel(const fennic::BatteryDevice &device) const
     return nextMultipleOfFive(*level);
 }
 
+QString fallbackName(const fennic::BatteryDevice &device)
+{
+    if (const auto *lowEnergy = dynamic_cast<const fennic::LowEnergyDevice *>(&device)) {
+        if (QString model = tavrin::StringExtensions::displayName(lowEnergy->model().value_or(QString()));
+            !model.isEmpty())
+            return model;
+    } else if (device.type() != fennic::DeviceType::undefined && device.type() != fennic::DeviceType::lowEnergy) {
+        return fennic::description(device.type());
+    }
+    return localized(QStringLiteral("UNKNOWN_MODEL"));
+}
+
+QString shownName(const fennic::BatteryDevice &device)
+{
+    QString shown = tavrin::StringExtensions::displayName(device.name());
+    return shown.isEmpty() ? fallbackName(device) : shown;
+}
+
 std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> byName(const DeviceMap &devices)
 {
     // Each name is cleaned once, not at every comparison.
     std::vector<std::pair<QString, const DeviceMap::value_type *>> keyed;
     keyed.reserve(devices.size());
     for (const auto &entry : devices)
-        keyed.emplace_back(tavrin::StringExtensions::displayName(entry.second->name()), &entry);
+        keyed.emplace_back(shownName(*entry.second), &entry);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> pairs;
     pairs.reserve(keyed.size());
@@ -168,7 +187,7 @@ void DataModel::checkLowBattery(const fennic::BatteryDevice &device)
         // from the sentence, so a right-to-left one cannot reorder the words round it.
         m_deliver(localized(QStringLiteral("LOW_BATTERY")),
             localized(QStringLiteral("LOW_BATTERY_TEXT"))
-                .arg(tavrin::StringExtensions::isolatedName(device.name()) + side, QString::number(*level)));
+                .arg(tavrin::StringExtensions::isolatedName(shownName(device)) + side, QString::number(*level)));
         return;
     }
     if (level && stored != m_lowBatteryAlerted.end() && stored->second < *level)

@@ -1,6 +1,8 @@
 #include "quenby/devicecell.h"
 
 #include "localization_p.h"
+#include "namelabel_p.h"
+#include "quenby/idatamodel.h"
 #include "quenby/nameviewcontroller.h"
 #include "symbolpixmap_p.h"
 #include "viewhost_p.h"
@@ -34,8 +36,8 @@ namespace {
 DeviceCell::DeviceCell(int bars, QWidget *parent)
     : QFrame(parent)
     , m_icon(new QLabel(this))
-    , m_manufacturer(new QLabel(this))
-    , m_model(new QLabel(this))
+    , m_manufacturer(new NameLabel(this))
+    , m_model(new NameLabel(this))
     , m_gear(new QToolButton(this))
 {
     setFrameShape(QFrame::StyledPanel);
@@ -45,9 +47,6 @@ DeviceCell::DeviceCell(int bars, QWidget *parent)
     m_icon->setFixedSize(64, 64);
     m_icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_icon, 0, 0, 4, 1);
-    // The maker and the model are the device's own texts: shown as written, never as rich text.
-    m_manufacturer->setTextFormat(Qt::PlainText);
-    m_model->setTextFormat(Qt::PlainText);
     QFont small = m_manufacturer->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     m_manufacturer->setFont(small);
@@ -98,24 +97,25 @@ void DeviceCell::paintSymbols()
 
 DeviceCell::~DeviceCell() = default;
 
+QLabel *DeviceCell::manufacturer() const { return m_manufacturer; }
+
+QLabel *DeviceCell::model() const { return m_model; }
+
 void DeviceCell::showCommon(const std::shared_ptr<fennic::BatteryDevice> &device)
 {
     m_device = device;
     // The maker's and the model's names are the device's own texts: shown as any name of a device is.
-    m_manufacturer->setText(tavrin::StringExtensions::displayName(
+    m_manufacturer->setName(tavrin::StringExtensions::displayName(
         device->manufacturer().value_or(localized(QStringLiteral("UNKNOWN_MANUFACTURER")))));
 }
 
 void DeviceCell::showSingle(const std::shared_ptr<fennic::BatteryDevice> &device)
 {
     showCommon(device);
-    QString model = tavrin::StringExtensions::displayName(device->name());
-    if (const auto *lowEnergy = dynamic_cast<const fennic::LowEnergyDevice *>(device.get())) {
-        model = tavrin::StringExtensions::displayName(lowEnergy->model().value_or(QString()));
-        if (model.isEmpty())
-            model = localized(QStringLiteral("UNKNOWN_MODEL"));
-    }
-    m_model->setText(model);
+    // A Low Energy device's line is its model (fallbackName); any other's is its name, or what stands for it
+    // where that shows as nothing.
+    m_model->setName(
+        dynamic_cast<const fennic::LowEnergyDevice *>(device.get()) ? fallbackName(*device) : shownName(*device));
     m_isCharging = device->isCharging();
     paintSymbols();
     m_lower->setValue(device->batteryLevel() ? *device->batteryLevel() / 100.0 : 0.0);
@@ -124,7 +124,7 @@ void DeviceCell::showSingle(const std::shared_ptr<fennic::BatteryDevice> &device
 void DeviceCell::showDouble(const std::shared_ptr<fennic::BatteryDevice> &device, double upper, double lower)
 {
     showCommon(device);
-    m_model->setText(tavrin::StringExtensions::displayName(device->name()));
+    m_model->setName(shownName(*device));
     paintSymbols();
     if (m_upper)
         m_upper->setValue(upper);

@@ -1,6 +1,8 @@
 #include "apptestsupport.h"
 #include "quenby/appnotifications.h"
 #include "quenby/baseview.h"
+#include "quenby/devicecell.h"
+#include "quenby/devicesviewcontroller.h"
 #include "quenby/doublebatterydeviceview.h"
 #include "quenby/internalbatteryview.h"
 #include "quenby/menubarview.h"
@@ -19,6 +21,7 @@
 #include <tavrin/images.h>
 #include <tavrin/notifications.h>
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -344,8 +347,9 @@ private slots:
         QTest::newRow("line breaks and direction marks alone: single item")
             << controls << false << true << QStringList { nameless, keyboard };
         QTest::newRow("a peripheral named \"\": separate items") << "" << true << false << QStringList { keyboard };
+        // It stands where the name it is shown by ("Unknown Model") reads.
         QTest::newRow("a peripheral named \"\": single item")
-            << "" << true << true << QStringList { peripheral, keyboard };
+            << "" << true << true << QStringList { keyboard, peripheral };
     }
     void aDeviceWithoutNameGetsNoItemOfItsOwnButShowsInTheCombinedItem()
     {
@@ -378,6 +382,64 @@ private slots:
         rig.delegate->menu()->cancelTracking();
         QCOMPARE(rows.filter(QRegularExpression(QStringLiteral(" (green|red)$"))),
             QStringList { QStringLiteral("Magic Keyboard 80 % green") });
+    }
+
+    // Such a device is still named where it shows: its low-battery notice, the combined item's tooltip and
+    // the application icon's give it the name its cell in the devices grid shows, so the user can tell
+    // which device is low.
+    void aDeviceWhoseNameShowsAsNothingIsNamedAsInTheGrid_data()
+    {
+        QTest::addColumn<QString>("name"); // of the second device
+        QTest::addColumn<bool>("lowEnergy"); // the second device is a connected peripheral, not a keyboard
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an empty name") << "" << false << "Keyboard";
+        QTest::newRow("line breaks and direction marks alone") << "\n\t\u202E\u200F\r\n" << false << "Keyboard";
+        QTest::newRow("joiners alone") << "\u200D\u200C\u2060" << false << "Keyboard";
+        QTest::newRow("a peripheral named \"\"") << "" << true << "Unknown Model";
+    }
+    void aDeviceWhoseNameShowsAsNothingIsNamedAsInTheGrid()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, lowEnergy);
+        QFETCH(QString, shown);
+        AllowedNotifications allowed;
+        AppRig rig([] {
+            Settings::setSingleItem(true);
+            Settings::setEnableNotifications(true);
+        });
+        const QString serial = lowEnergy ? kPeripheralSerial : QStringLiteral("AA-00-00-00-00-09");
+        rig.accessories = [&] {
+            std::vector<std::shared_ptr<fennic::BatteryDevice>> found { single(
+                QStringLiteral("Magic Keyboard"), kKeyboard, 80) };
+            if (!lowEnergy) {
+                found.push_back(single(QStringLiteral("x"), serial, 10));
+                found.back()->setName(name);
+            }
+            return found;
+        };
+        if (lowEnergy)
+            rig.addPeripheral(name, 10);
+        rig.launch();
+
+        quenby::DevicesViewController page;
+        page.setController(&rig.controller());
+        page.show();
+        platform::MainQueue::drain();
+        QStringList cells;
+        for (const quenby::DeviceCell *cell : page.cells())
+            cells << cell->device()->serial() + QLatin1Char(' ') + cell->model()->text();
+        QVERIFY2(cells.contains(serial + QLatin1Char(' ') + shown), qPrintable(cells.join(u'|')));
+
+        QTRY_COMPARE(
+            allowed.bodies(), QStringList { QStringLiteral("\u2068%1\u2069 has 10 % battery left.").arg(shown) });
+        const QString line = shown + QStringLiteral(": 10%");
+        const QStringList combined = rig.menuBar().firstItem()->item()->toolTip().split(u'\n');
+        QVERIFY2(combined.contains(line), qPrintable(combined.join(u'|')));
+        Settings::setAppMode(2);
+        rig.delegate->modeChanged();
+        QVERIFY(content(*rig.menuBar().firstItem()).contains(QStringLiteral("image")));
+        const QStringList icon = rig.menuBar().firstItem()->item()->toolTip().split(u'\n');
+        QVERIFY2(icon.contains(line), qPrintable(icon.join(u'|')));
     }
 
     void theFirstItemDropsTheApplicationIconWhenItShowsADevice()

@@ -30,6 +30,7 @@
 #include <platform/core/mainqueue.h>
 #include <platform/core/userdefaults.h>
 #include <platform/desktop/memorydistributednotificationcenter.h>
+#include <platform/desktop/memoryusernotificationcenter.h>
 #include <platform/desktop/memoryworkspace.h>
 #include <platform/desktop/workspace.h>
 #include <platform/registry/memoryregistry.h>
@@ -164,6 +165,26 @@ inline QString identifierOf(const olvane::MenuBarItem &item)
     const QVariant object = item.representedObject();
     return object.isValid() ? object.toString() : QString();
 }
+
+/// The process's notification centre for a test, with banners the user allowed: the low-battery notices
+/// the program delivers are kept in `center`.
+struct AllowedNotifications {
+    AllowedNotifications()
+    {
+        center.setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
+        center.setAlertStyle(platform::AlertStyle::Banner);
+    }
+    /// The bodies of the notices delivered so far.
+    QStringList bodies() const
+    {
+        QStringList found;
+        for (const auto &request : center.requests())
+            found << request.content.body;
+        return found;
+    }
+    platform::MemoryUserNotificationCenter center;
+    platform::ScopedUserNotificationCenter use { center };
+};
 
 /// The machine's own readers on these backends: the registry finder and the internal finder themselves.
 struct MachineReaders {

@@ -144,7 +144,7 @@ private slots:
         QTest::newRow("an isolate left open") << "\u2067Mouse"
                                               << "\u2068Mouse\u2069 has 17 % battery left.";
         QTest::newRow("nothing but controls") << "\r\n\u202E"
-                                              << "\u2068\u2069 has 17 % battery left.";
+                                              << "\u2068Unknown Model\u2069 has 17 % battery left.";
     }
     void alertNamesAreOneLineAndIsolated()
     {
@@ -154,6 +154,53 @@ private slots:
         model.update({ single(QStringLiteral("aa"), 17, name) });
         QCOMPARE(m_alerts.size(), 1);
         QCOMPARE(m_alerts[0].body, body);
+    }
+
+    // A name that shows as nothing would leave the user to guess which device is low: the notice names the
+    // device as the devices grid does, a Low Energy device by its model, another by its kind, either as
+    // "Unknown Model" where that is not known either.
+    void aNoticeNamesADeviceWhoseNameShowsAsNothing_data()
+    {
+        QTest::addColumn<bool>("lowEnergy");
+        QTest::addColumn<QString>("kind"); // a registry device's type text, a Low Energy device's model; "": none
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a keyboard named nothing") << false << "Keyboard"
+                                                  << ""
+                                                  << "Keyboard";
+        QTest::newRow("a mouse named line breaks and an override") << false << "Mouse"
+                                                                   << "\r\n\u202E"
+                                                                   << "Mouse";
+        QTest::newRow("a device of no known kind named joiners") << false << ""
+                                                                 << "\u200D\u200C\u2060"
+                                                                 << "Unknown Model";
+        QTest::newRow("a peripheral named \"\"") << true << ""
+                                                 << ""
+                                                 << "Unknown Model";
+        QTest::newRow("a peripheral named a mark, with a model") << true << "MX\tKeys"
+                                                                 << "\u200F"
+                                                                 << "MX Keys";
+    }
+    void aNoticeNamesADeviceWhoseNameShowsAsNothing()
+    {
+        QFETCH(bool, lowEnergy);
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        std::shared_ptr<fennic::BatteryDevice> device;
+        if (lowEnergy) {
+            auto peripheral = ::lowEnergy(QStringLiteral("aa"), 17, name);
+            peripheral->setModel(kind.isEmpty() ? std::nullopt : std::optional<QString>(kind));
+            device = peripheral;
+        } else {
+            device = std::make_shared<fennic::SingleBatteryDevice>(QStringLiteral("x"), QStringLiteral("aa"), 0x004c, 1,
+                std::uint8_t(17), kind.isEmpty() ? std::nullopt : std::optional<QString>(kind));
+            device->setName(name);
+        }
+        auto model = makeModel();
+        model.update({ device });
+        QCOMPARE(m_alerts.size(), 1);
+        QCOMPARE(m_alerts[0].body, QStringLiteral("\u2068%1\u2069 has 17 % battery left.").arg(shown));
     }
 
     void twoBatteries_data()

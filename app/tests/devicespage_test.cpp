@@ -12,11 +12,14 @@
 #include <platform/core/bluetoothaddress.h>
 #include <platform/core/notificationcenter.h>
 #include <platform/ui/recordingcontext.h>
+#include <tavrin/stringextensions.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -45,6 +48,19 @@ quenby::DeviceCell *cellOf(const quenby::DevicesViewController &page, const QStr
         if (cell->device() && cell->device()->serial() == serial)
             return cell;
     return nullptr;
+}
+
+// The devices page of the main window, opened as the user opens it; null when there is none.
+quenby::DevicesViewController *openedDevicesPage(AppRig &rig)
+{
+    rig.delegate->open();
+    const quenby::WindowController *window = rig.delegate->windowController();
+    if (!window)
+        return nullptr;
+    auto *page = dynamic_cast<quenby::DevicesViewController *>(
+        window->contentViewController()->contentViewController()->currentViewController());
+    platform::MainQueue::drain();
+    return page;
 }
 
 // The texts a status-item view draws.
@@ -352,19 +368,126 @@ private slots:
         QCOMPARE(shownByLabel(maker->text(), maker->textFormat()), name);
     }
 
+    // A name as long as a Bluetooth name may be keeps its cell at the window's width: the other cells and
+    // every gear stay in view, without scrolling sideways. The name is cut short and whole in the
+    // tooltip, where it shows as written.
+    void longNamesKeepTheGridInTheWindow_data()
+    {
+        QTest::addColumn<QString>("which"); // the keyboard's name, the earbuds' name, the keyboard's maker
+        const QString text = QStringLiteral("<b>Desk</b> keyboard with a very long name ")
+                                 .repeated(10)
+                                 .left(tavrin::StringExtensions::kMaxNameLength - 1)
+            + u'.';
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a one-level device's name") << "keyboard" << text;
+        QTest::newRow("a two-level device's name") << "earbuds" << text;
+        QTest::newRow("a maker's name") << "maker" << text;
+        QTest::newRow("a name of one word") << "keyboard" << QString(tavrin::StringExtensions::kMaxNameLength, u'W');
+    }
+    void longNamesKeepTheGridInTheWindow()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, text);
+        QCOMPARE(tavrin::StringExtensions::displayName(text), text);
+        AppRig rig;
+        rig.accessories = [&] {
+            auto keyboard = single(which == u"keyboard" ? text : QStringLiteral("Magic Keyboard"), kKeyboard, 50);
+            if (which == u"maker")
+                keyboard->setManufacturer(text);
+            return std::vector<std::shared_ptr<fennic::BatteryDevice>> { keyboard,
+                pair(which == u"earbuds" ? text : QStringLiteral("AirPods Pro"), kPods, 70, 60) };
+        };
+        rig.addPeripheral(QStringLiteral("Pebble Mouse"), 40);
+        rig.launch();
+        quenby::DevicesViewController *page = openedDevicesPage(rig);
+        QVERIFY(page);
+        QCoreApplication::processEvents();
+        QCOMPARE(page->cells().size(), 3);
+
+        const QWidget *viewport = page->scrollView()->viewport();
+        QCOMPARE(page->scrollView()->horizontalScrollBar()->maximum(), 0);
+        for (const quenby::DeviceCell *cell : page->cells()) {
+            const QRect place(cell->mapTo(viewport, QPoint(0, 0)), cell->size());
+            QVERIFY2(
+                place.right() < viewport->width(), qPrintable(QStringLiteral("a cell %1 wide").arg(place.width())));
+            const QRect gear(cell->gearButton()->mapTo(viewport, QPoint(0, 0)), cell->gearButton()->size());
+            QVERIFY(viewport->rect().contains(gear));
+        }
+        const quenby::DeviceCell *cell = cellOf(*page, which == u"earbuds" ? kPods : kKeyboard);
+        QVERIFY(cell);
+        const QLabel *label = which == u"maker" ? cell->manufacturer() : cell->model();
+        QCOMPARE(label->text(), text);
+        QVERIFY(label->width() < label->fontMetrics().horizontalAdvance(text));
+        QCOMPARE(platform::ui::test::shownByLabel(label->toolTip()), text);
+        // A name that fits has no tooltip of its own.
+        QCOMPARE(cellOf(*page, kPeripheralSerial)->model()->toolTip(), QString());
+    }
+
+    // Every name stands on the side the interface reads from, whatever the direction of its own letters:
+    // a Hebrew or an Arabic name no longer stands right among names standing left.
+    void namesStandWhereTheInterfaceReadsFrom_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("a Latin name, left to right") << "Desk Mouse" << Qt::LeftToRight << true;
+        QTest::newRow("a Hebrew name, left to right") << "\u05E2\u05DB\u05D1\u05E8 2" << Qt::LeftToRight << true;
+        QTest::newRow("an Arabic name, left to right") << "\u0641\u0623\u0631\u0629" << Qt::LeftToRight << true;
+        QTest::newRow("a Latin name, right to left") << "Desk Mouse" << Qt::RightToLeft << false;
+        QTest::newRow("a Hebrew name, right to left") << "\u05E2\u05DB\u05D1\u05E8 2" << Qt::RightToLeft << false;
+    }
+    void namesStandWhereTheInterfaceReadsFrom()
+    {
+        QFETCH(QString, name);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, left);
+        AppRig rig;
+        rig.accessories = [&] {
+            auto keyboard = single(name, kKeyboard, 50);
+            keyboard->setManufacturer(name);
+            return std::vector<std::shared_ptr<fennic::BatteryDevice>> { keyboard };
+        };
+        rig.launch();
+        quenby::DevicesViewController page;
+        page.setLayoutDirection(direction);
+        page.setController(&rig.controller());
+        page.resize(640, 400);
+        page.show();
+        platform::MainQueue::drain();
+        QCoreApplication::processEvents();
+        const quenby::DeviceCell *cell = cellOf(page, kKeyboard);
+        QVERIFY(cell);
+        for (QLabel *label : { cell->model(), cell->manufacturer() }) {
+            QCOMPARE(label->text(), name);
+            // Where the label draws: the columns it inks on a white ground.
+            QImage drawn(label->size(), QImage::Format_ARGB32);
+            drawn.fill(Qt::white);
+            label->render(&drawn, {}, {}, QWidget::DrawChildren);
+            int first = drawn.width();
+            int last = -1;
+            for (int x = 0; x < drawn.width(); ++x)
+                for (int y = 0; y < drawn.height(); ++y)
+                    if (drawn.pixel(x, y) != qRgb(255, 255, 255)) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            QVERIFY2(last >= 0, "nothing drawn");
+            QVERIFY2(last - first < drawn.width() / 3,
+                qPrintable(QStringLiteral("%1 of %2").arg(last - first).arg(drawn.width())));
+            QVERIFY2(left ? last < drawn.width() / 2 : first > drawn.width() / 2,
+                qPrintable(QStringLiteral("drawn from %1 to %2 of %3").arg(first).arg(last).arg(drawn.width())));
+        }
+    }
+
     // The grid is refreshed every two seconds while the user types a name.
     void theRenameSheetOutlivesRefreshes()
     {
         AppRig rig;
         rig.addThreeAccessories();
         rig.launch();
-        rig.delegate->open();
-        QPointer<quenby::WindowController> window = rig.delegate->windowController();
-        QVERIFY(window);
-        auto *page = dynamic_cast<quenby::DevicesViewController *>(
-            window->contentViewController()->contentViewController()->currentViewController());
+        quenby::DevicesViewController *page = openedDevicesPage(rig);
         QVERIFY(page);
-        platform::MainQueue::drain();
+        QPointer<quenby::WindowController> window = rig.delegate->windowController();
         QPointer<quenby::DeviceCell> cell = cellOf(*page, kKeyboard);
         QVERIFY(cell);
 

@@ -9,7 +9,6 @@
 #include "quenby/nameviewcontroller.h"
 
 #include <platform/bluetooth/bluezcentral.h>
-#include <platform/desktop/memoryusernotificationcenter.h>
 #include <platform/registry/sysfspowersources.h>
 #include <platform/registry/sysfsregistry.h>
 #include <platform/ui/statusitem.h>
@@ -30,18 +29,6 @@ using namespace apptest;
 
 namespace {
 constexpr int kBound = 10000;
-
-// The process's notification centre for a test, with banners the user allowed: the low-battery notices
-// the program delivers are kept in `center`.
-struct AllowedNotifications {
-    AllowedNotifications()
-    {
-        center.setAuthorizationStatus(platform::AuthorizationStatus::Authorized);
-        center.setAlertStyle(platform::AlertStyle::Banner);
-    }
-    platform::MemoryUserNotificationCenter center;
-    platform::ScopedUserNotificationCenter use { center };
-};
 
 // A machine read from a sysfs tree, installed as the process's registry (as on a real machine).
 struct Machine {
@@ -861,15 +848,9 @@ private slots:
         QVERIFY2(labels.contains(label), qPrintable(labels.join(u'|')));
 
         // The machine's headset is low too: the mouse's notice is one of two.
-        const auto bodies = [&] {
-            QStringList found;
-            for (const auto &request : allowed.center.requests())
-                found << request.content.body;
-            return found;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(bodies().size(), 2, kBound);
-        QVERIFY2(bodies().contains(QStringLiteral("\u2068%1\u2069 has 15 % battery left.").arg(name)),
-            qPrintable(bodies().join(u'|')));
+        QTRY_COMPARE_WITH_TIMEOUT(allowed.bodies().size(), 2, kBound);
+        QVERIFY2(allowed.bodies().contains(QStringLiteral("\u2068%1\u2069 has 15 % battery left.").arg(name)),
+            qPrintable(allowed.bodies().join(u'|')));
 
         quenby::Settings::setAppMode(2);
         rig.delegate->modeChanged();

@@ -1,6 +1,8 @@
 #include "../../platform/desktop/tests/dbusmock.h"
+#include "../../platform/ui/tests/markupreaders.h"
 #include "apptestsupport.h"
 #include "darkdesktoppalette.h"
+#include "httptestserver.h"
 #include "quenby/contentviewcontroller.h"
 #include "quenby/devicecell.h"
 #include "quenby/devicesviewcontroller.h"
@@ -30,6 +32,8 @@
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -602,6 +606,55 @@ private slots:
             if (button->text() == platform::localized(QStringLiteral("Olvane"), QStringLiteral("YES")))
                 button->click();
         QCOMPARE(rig.workspace.openedUrls().size(), 1);
+    }
+
+    // The version the maker's site offers is the server's text. Only a short version string reaches the
+    // alert, shown as written; a made-up warning in markup, a link in large red letters, a picture of a
+    // file that never ends and a version of a megabyte bring no alert, and the program goes on.
+    void updateCheckWithWhatTheSiteAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("version"); // the version file's "version"
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("a newer version") << QByteArray("9.0") << true;
+        QTest::newRow("a made-up warning in markup")
+            << QByteArray("9.0 is available.<br><br><b>Your battery is failing.</b> Call 555 0100 now.") << false;
+        QTest::newRow("a link in large red letters") << QByteArray(
+            "9.0 <a href=\\\"https://velmorn.example/x\\\"><span style=\\\"font-size:96pt; "
+            "color:red\\\">here</span></a>") << false;
+        QTest::newRow("a picture of a file that never ends") << QByteArray("9.0<img src=\\\"/dev/zero\\\">") << false;
+        QTest::newRow("a version of one word of a megabyte") << "9.0" + QByteArray(1 << 20, 'x') << false;
+    }
+    void updateCheckWithWhatTheSiteAnswers()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, offered);
+        AppRig rig;
+        installSentrel(rig, QStringLiteral("1.0"));
+        quenbytest::HttpTestServer site;
+        QVERIFY(site.start());
+        const dorsk::ScopedSentrelWebsite useSite(site.baseUrl());
+        site.route("/files/helper.json", { 200, "{\"version\": \"" + version + "\"}", {}, false });
+        if (!offered)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sentrel: the version file ")));
+        quenby::WindowController window;
+        window.show();
+        QFuture<QString> answer = dorsk::Sentrel::serverVersion();
+        window.runHelperUpdateCheck(answer);
+        QVERIFY(QTest::qWaitFor([&] { return answer.isFinished(); }, 10000));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(window.isVisible());
+        QPointer<platform::ui::Alert> alert = platform::ui::Alert::active();
+        QCOMPARE(alert != nullptr, offered);
+        if (!alert)
+            return;
+        QStringList shown;
+        for (const QLabel *label : alert->findChildren<QLabel *>())
+            shown << platform::ui::test::shownByLabel(label->text(), label->textFormat());
+        QCOMPARE(shown, (QStringList { text("UPDATE_AVAILABLE"), text("HELPER_UPDATE_INFO").arg("9.0") }));
+        QVERIFY(alert->frameGeometry().width() <= alert->screen()->availableGeometry().width());
+        alert->done(platform::ui::Alert::kCancelResponse);
+        QTRY_VERIFY(alert.isNull());
     }
 
     void anAnswerAfterTheWindowClosedIsDropped()

@@ -77,6 +77,30 @@ namespace {
         return NameCharacter::kept;
     }
 
+    // Whether a cleaned name holds anything to read. Joiners and the other invisible format characters,
+    // the spaces that are kept, and marks without a letter to carry them draw nothing a reader could
+    // tell a device by.
+    bool hasSomethingToRead(const QString &name)
+    {
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            char32_t c = name.at(i).unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+                ++i;
+            }
+            switch (QChar::category(c)) {
+            case QChar::Other_Format:
+            case QChar::Separator_Space:
+            case QChar::Mark_NonSpacing:
+            case QChar::Mark_Enclosing:
+                break;
+            default:
+                return true;
+            }
+        }
+        return false;
+    }
+
     // strtof in the POSIX locale, whatever the process's locale says.
     locale_t posixLocale()
     {
@@ -204,7 +228,7 @@ QString StringExtensions::displayName(const QString &name)
             break;
         }
     }
-    return cutName(std::move(shown));
+    return hasSomethingToRead(shown) ? cutName(std::move(shown)) : QString();
 }
 
 QString StringExtensions::isolatedName(const QString &name)

@@ -123,7 +123,8 @@ namespace {
 
     QFuture<WebResponse> sendTo(const QString &text, bool encode, const QByteArray &method,
         const std::optional<QByteArray> &body, const WebRequest::Headers &headers = {},
-        std::optional<std::chrono::milliseconds> timeout = std::nullopt)
+        std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+        std::optional<qint64> maximumSize = std::nullopt)
     {
         const std::optional<QUrl> url = encode ? WebRequest::encodedUrl(text) : unencodedUrl(text);
         if (!url)
@@ -131,6 +132,8 @@ namespace {
         WebRequestParts parts = partsFor(method, body);
         parts.url = *url;
         parts.timeout = timeout;
+        if (maximumSize)
+            parts.maximumResponseSize = std::clamp<qint64>(*maximumSize, 0, parts.maximumResponseSize);
         if (body)
             parts.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
         for (const auto &[name, value] : headers) {
@@ -167,7 +170,10 @@ QByteArray WebResponse::header(const QByteArray &name) const
 }
 
 
-QFuture<WebResponse> WebRequest::fetch(const QString &url) { return sendTo(url, true, "GET", std::nullopt); }
+QFuture<WebResponse> WebRequest::fetch(const QString &url, std::optional<qint64> maximumSize)
+{
+    return sendTo(url, true, "GET", std::nullopt, {}, std::nullopt, maximumSize);
+}
 
 QFuture<WebResponse> WebRequest::fetchUnencoded(const QString &url) { return sendTo(url, false, "GET", std::nullopt); }
 

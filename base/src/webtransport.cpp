@@ -5,6 +5,7 @@
 #include <QPromise>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace tavrin {
@@ -101,15 +102,20 @@ namespace {
             if (known && announced > maximumResponseSize)
                 abort(Stop::TooLarge);
         });
-        QObject::connect(reply, &QNetworkReply::readyRead, manager, [reply, data, abort, maximumResponseSize] {
-            data->append(reply->readAll());
-            if (data->size() > maximumResponseSize)
+        // What arrived is taken up to one byte past the limit, never more: an answer that is refused is
+        // not held whole first.
+        const auto take = [reply, data, maximumResponseSize] {
+            data->append(reply->read(std::max<qint64>(maximumResponseSize + 1 - data->size(), 0)));
+            return data->size() > maximumResponseSize;
+        };
+        QObject::connect(reply, &QNetworkReply::readyRead, manager, [take, abort] {
+            if (take())
                 abort(Stop::TooLarge);
         });
-        QObject::connect(reply, &QNetworkReply::finished, manager, [promise, reply, manager, data, stop, timer, maximumResponseSize] {
+        QObject::connect(reply, &QNetworkReply::finished, manager, [promise, reply, manager, data, stop, timer, take, maximumResponseSize] {
             timer->stop();
-            if (*stop == Stop::None)
-                data->append(reply->readAll());
+            if (*stop == Stop::None && take())
+                *stop = Stop::TooLarge;
             const QNetworkReply::NetworkError error = reply->error();
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             const bool isHttp = reply->url().scheme().startsWith(QLatin1String("http"));

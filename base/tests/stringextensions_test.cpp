@@ -211,6 +211,13 @@ private slots:
         QTest::newRow("cut where a character would be halved")
             << mouse.repeated(200) << mouse.repeated(123) + QChar(0x2026);
         QTest::newRow("nothing but controls") << text(u"\n\t\u202E\u200F\x01\u2069 ") << "";
+        // Nothing to read is left: a name of joiners, other spaces, marks without a letter or tag characters
+        // shows as nothing, as an empty one does.
+        QTest::newRow("nothing but joiners") << text(u"\u200D\u200C\u2060") << "";
+        QTest::newRow("joiners, other spaces and a zero-width space") << text(u"\u200D\u00A0\u3000\u200B\uFEFF") << "";
+        QTest::newRow("marks without a letter") << text(u"\u0301\u0308\u20DD") << "";
+        QTest::newRow("tag characters") << text(u"\U000E0041\U000E0042\U000E007F") << "";
+        QTest::newRow("a mark on a letter kept") << text(u"e\u0301") << text(u"e\u0301");
         QTest::newRow("empty") << ""
                                << "";
     }

@@ -163,27 +163,34 @@ private slots:
         QVERIFY2(clock.elapsed() < 1500, "waited for the trickle");
     }
 
+    // The limit is 1000 bytes; a fetch may lower it for itself (a version file is a few bytes), never raise it.
     void answersLargerThanTheLimitFail_data()
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("chunked");
+        QTest::addColumn<int>("own"); // the fetch's own limit; -1: none
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("at the limit") << 1000 << false << true;
-        QTest::newRow("one byte over") << 1001 << false << false;
-        QTest::newRow("far over") << 200000 << false << false;
-        QTest::newRow("at the limit, no length announced") << 1000 << true << true;
-        QTest::newRow("over, no length announced") << 1001 << true << false;
+        QTest::newRow("at the limit") << 1000 << false << -1 << true;
+        QTest::newRow("one byte over") << 1001 << false << -1 << false;
+        QTest::newRow("far over") << 200000 << false << -1 << false;
+        QTest::newRow("at the limit, no length announced") << 1000 << true << -1 << true;
+        QTest::newRow("over, no length announced") << 1001 << true << -1 << false;
+        QTest::newRow("at the fetch's own limit") << 100 << false << 100 << true;
+        QTest::newRow("one byte over the fetch's own limit") << 101 << false << 100 << false;
+        QTest::newRow("far over the fetch's own limit, no length announced") << 200000 << true << 100 << false;
+        QTest::newRow("an own limit above the limit") << 1001 << false << 5000 << false;
     }
     void answersLargerThanTheLimitFail()
     {
         QFETCH(int, size);
         QFETCH(bool, chunked);
+        QFETCH(int, own);
         QFETCH(bool, accepted);
         HttpTestServer::Answer big = answer(200, QByteArray(size, 'x'));
         big.chunked = chunked;
         m_server->route("/big", big);
         const tavrin::ScopedWebResponseSizeLimit limit(1000);
-        auto future = WebRequest::fetch(url("/big"));
+        auto future = WebRequest::fetch(url("/big"), own < 0 ? std::nullopt : std::optional<qint64>(own));
         QVERIFY(settle(future));
         const auto error = failureOf(future);
         if (accepted) {

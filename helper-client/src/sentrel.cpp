@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <set>
 
 namespace dorsk {
 
@@ -22,13 +23,35 @@ namespace {
 
     QString website() { return s_website.value_or(tavrin::Support::website); }
 
+    enum class Refusal { notAVersionFile, notAShortVersion, tooLarge };
+    std::set<Refusal> s_said;
+
+    // The answer is the server's: it is refused as no version, said once a run for each kind of
+    // refusal, and never printed itself (it may be megabytes, or hold a terminal's control codes).
+    QString refused(Refusal refusal)
+    {
+        if (s_said.insert(refusal).second) {
+            const QString why = refusal == Refusal::notAVersionFile
+                ? QStringLiteral("is not a JSON object with a text \"version\"")
+                : refusal == Refusal::notAShortVersion
+                ? QStringLiteral("names no short version (up to %1 letters, digits, \".\", \"+\" and \"-\")")
+                      .arg(ServerVersion::kMaxVersionLength)
+                : QStringLiteral("is larger than %1 bytes").arg(Sentrel::kVersionFileSizeLimit);
+            qWarning("Sentrel: the version file %s %s; no update is offered", qPrintable(Sentrel::versionFileUrl()),
+                qPrintable(why));
+        }
+        return Sentrel::noVersion;
+    }
+
     QString decodedVersion(const QByteArray &body)
     {
+        QString version;
         try {
-            return ServerVersion::decode(platform::json::parse(body)).version;
+            version = ServerVersion::decode(platform::json::parse(body)).version;
         } catch (const platform::DecodingError &) {
-            return Sentrel::noVersion;
+            return refused(Refusal::notAVersionFile);
         }
+        return ServerVersion::isVersionText(version) ? version : refused(Refusal::notAShortVersion);
     }
 }
 
@@ -85,9 +108,13 @@ void Sentrel::openDownloadPage()
 
 QFuture<QString> Sentrel::serverVersion()
 {
-    return tavrin::WebRequest::fetch(versionFileUrl()).then([](const tavrin::WebResponse &response) {
-        return decodedVersion(response.data);
-    });
+    return tavrin::WebRequest::fetch(versionFileUrl(), kVersionFileSizeLimit)
+        .then([](const tavrin::WebResponse &response) { return decodedVersion(response.data); })
+        .onFailed([](const tavrin::WebError &error) {
+            if (error.code() != tavrin::WebError::Code::DataLengthExceedsMaximum)
+                error.raise();
+            return refused(Refusal::tooLarge);
+        });
 }
 
 QFuture<UpdateInfo> Sentrel::checkForUpdate()
@@ -105,8 +132,13 @@ ScopedSentrelWebsite::ScopedSentrelWebsite(const QString &site)
     : m_previous(s_website)
 {
     s_website = site;
+    s_said.clear();
 }
 
-ScopedSentrelWebsite::~ScopedSentrelWebsite() { s_website = m_previous; }
+ScopedSentrelWebsite::~ScopedSentrelWebsite()
+{
+    s_website = m_previous;
+    s_said.clear();
+}
 
 } // namespace dorsk

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -186,20 +187,54 @@ private slots:
         QCOMPARE(Sentrel::versionFileUrl(), QStringLiteral("https://velmorn.example/files/helper.json"));
     }
 
+    // What the server answers is shown to the user only as a short version string. Anything else is no
+    // version, said once on stderr however often it is fetched: a page that is no version file, a
+    // version holding markup, a picture of a file that never ends, words, and a file that would take
+    // megabytes to read.
     void serverVersion_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("version");
-        QTest::newRow("version file") << 200 << QByteArray("{\"version\": \"2.1\"}") << "2.1";
+        QTest::addColumn<QString>("said"); // the end of the line on stderr; empty: none
+        const QString notAFile = QStringLiteral("is not a JSON object with a text \"version\"; no update is offered");
+        const QString notAVersion = QStringLiteral(
+            "names no short version \\(up to 32 letters, digits, \".\", \"\\+\" and \"-\"\\); no update is offered");
+        const QString tooLarge = QStringLiteral("is larger than 4096 bytes; no update is offered");
+        const auto file = [](const QByteArray &version) { return "{\"version\": \"" + version + "\"}"; };
+        QTest::newRow("version file") << 200 << file("2.1") << "2.1"
+                                      << "";
         QTest::newRow("other members ignored")
-            << 200 << QByteArray("{\"build\": 7, \"version\": \"2.0.10\"}") << "2.0.10";
-        QTest::newRow("error status with a version file") << 500 << QByteArray("{\"version\": \"2.1\"}") << "2.1";
-        QTest::newRow("empty object") << 200 << QByteArray("{}") << "0.0.0";
-        QTest::newRow("version as number") << 200 << QByteArray("{\"version\": 2.1}") << "0.0.0";
-        QTest::newRow("HTML page") << 404 << QByteArray("<html><body>Not found</body></html>") << "0.0.0";
-        QTest::newRow("empty body") << 200 << QByteArray() << "0.0.0";
-        QTest::newRow("array") << 200 << QByteArray("[\"2.1\"]") << "0.0.0";
+            << 200 << QByteArray("{\"build\": 7, \"version\": \"2.0.10\"}") << "2.0.10"
+            << "";
+        QTest::newRow("error status with a version file") << 500 << file("2.1") << "2.1"
+                                                          << "";
+        QTest::newRow("empty object") << 200 << QByteArray("{}") << "0.0.0" << notAFile;
+        QTest::newRow("version as number") << 200 << QByteArray("{\"version\": 2.1}") << "0.0.0" << notAFile;
+        QTest::newRow("HTML page") << 404 << QByteArray("<html><body>Not found</body></html>") << "0.0.0" << notAFile;
+        QTest::newRow("empty body") << 200 << QByteArray() << "0.0.0" << notAFile;
+        QTest::newRow("array") << 200 << QByteArray("[\"2.1\"]") << "0.0.0" << notAFile;
+        QTest::newRow("letters, plus and minus, 32 characters")
+            << 200 << file("10.2.0-beta.3+build.20240611.ab7") << "10.2.0-beta.3+build.20240611.ab7"
+            << "";
+        QTest::newRow("33 characters") << 200 << file("10.2.0-beta.3+build.20240611.ab7c") << "0.0.0" << notAVersion;
+        QTest::newRow("empty version") << 200 << file("") << "0.0.0" << notAVersion;
+        QTest::newRow("a picture of a file that never ends")
+            << 200 << file("9.0<img src=\\\"/dev/zero\\\">") << "0.0.0" << notAVersion;
+        QTest::newRow("a made-up warning in markup")
+            << 200 << file("9.0 is available.<br><br><b>Your battery is failing.</b> Call 555 0100 now.") << "0.0.0"
+            << notAVersion;
+        QTest::newRow("a line break") << 200 << file("9.0\\n") << "0.0.0" << notAVersion;
+        QTest::newRow("digits of another script") << 200 << file("\u0669.\u0660") << "0.0.0" << notAVersion;
+        // Spaces after the object fill the file to the size given.
+        const auto padded = [&](qsizetype size) {
+            QByteArray body = file("2.1");
+            return body + QByteArray(size - body.size(), ' ');
+        };
+        QTest::newRow("a version file of 4096 bytes") << 200 << padded(4096) << "2.1"
+                                                      << "";
+        QTest::newRow("a version file of 4097 bytes") << 200 << padded(4097) << "0.0.0" << tooLarge;
+        QTest::newRow("a version of 1 MB") << 200 << file("9.0" + QByteArray(1 << 20, 'x')) << "0.0.0" << tooLarge;
     }
 
     void serverVersion()
@@ -207,11 +242,19 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, version);
+        QFETCH(QString, said);
         m_server->route("/files/helper.json", { status, body, {}, false });
-        QFuture<QString> future = Sentrel::serverVersion();
-        QVERIFY(settle(future));
-        QCOMPARE(future.result(), version);
-        QCOMPARE(m_server->requests().size(), 1);
+        if (!said.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(QStringLiteral("^Sentrel: the version file %1 %2$")
+                                       .arg(QRegularExpression::escape(Sentrel::versionFileUrl()), said)));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Sentrel:")));
+        for (int fetch = 0; fetch < 2; ++fetch) {
+            QFuture<QString> future = Sentrel::serverVersion();
+            QVERIFY(settle(future));
+            QCOMPARE(future.result(), version);
+        }
+        QCOMPARE(m_server->requests().size(), 2);
         QCOMPARE(m_server->requests().first().target, QByteArray("/files/helper.json"));
     }
 

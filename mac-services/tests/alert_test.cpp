@@ -1,7 +1,9 @@
+#include "../../platform/ui/tests/markupreaders.h"
 #include "olvane/alert.h"
 #include "platform/core/bundle.h"
 #include "platform/ui/alert.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -177,6 +179,24 @@ private slots:
         QCOMPARE(seen.field, std::optional<QString>(initial.value_or(QString())));
         QCOMPARE(seen.buttons, (QStringList { "OK", "Cancel" }));
         QCOMPARE(fieldSize, QSize(192, 21));
+    }
+
+    // What an alert says may come from others (the version a server offers): its texts show as written,
+    // never as the rich text a label takes a tag for (styling, a picture of a local file).
+    void textsShowAsWritten_data() { platform::ui::test::addNamesWithMarkup(); }
+    void textsShowAsWritten()
+    {
+        QFETCH(QString, name);
+        QWidget window;
+        window.show();
+        olvane::Alert::confirm(&window, name, QStringLiteral("Sentrel %1 is available.").arg(name), {});
+        QPointer<Alert> sheet = Alert::active();
+        QVERIFY(sheet);
+        QStringList shown;
+        for (const QLabel *label : sheet->findChildren<QLabel *>())
+            shown << platform::ui::test::shownByLabel(label->text(), label->textFormat());
+        QCOMPARE(shown, (QStringList { name, QStringLiteral("Sentrel %1 is available.").arg(name) }));
+        clickButton(*sheet, 0);
     }
 };
 

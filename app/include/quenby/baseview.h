@@ -47,10 +47,10 @@ public:
     /// The lowest level the device reports, for the combined item's tray rendition.
     virtual std::optional<std::uint8_t> lowestLevel() const = 0;
 
-    /// The name the device under `identifier` is shown by: the user's name for it, else `deviceName`, as a
-    /// name is shown (tavrin::StringExtensions::displayName). A name of the user's that shows as nothing
-    /// counts as none; the stored name stays as it is.
-    static QString shownName(const QString &identifier, const QString &deviceName);
+    /// The name the device under `identifier` is shown by: the user's name for it, as a name is shown
+    /// (tavrin::StringExtensions::displayName), else the device's own (quenby::shownName, never empty). A
+    /// name of the user's that shows as nothing counts as none; the stored name stays as it is.
+    static QString shownName(const QString &identifier, const fennic::BatteryDevice &device);
 
     /// The font the name is measured in: the first text a start lays out.
     static platform::ui::Font nameFont() { return platform::ui::Font::boldSystemFont(12); }
@@ -58,8 +58,9 @@ public:
 protected:
     /// The user's name for the device when there is one, else the name of its kind.
     QString measuredName() const;
-    /// shownName() of this device, with `fallback` in place of the device's name.
-    QString customNameOr(const QString &fallback) const;
+    /// shownName() of this device, with `name` in place of the device's own name; where that shows as
+    /// nothing too, fallbackName() of the device.
+    QString customNameOr(const QString &name) const;
     /// The localised name of the device's kind.
     const QString &kindName() const;
     /// The width of the measured name in the name font, within the view's bounds.

@@ -20,6 +20,7 @@ class GradientProgressView;
 
 namespace quenby {
 
+class NameLabel;
 class NameViewController;
 
 /// A cell of the devices page: icon, manufacturer, model and one or two charge bars; one-battery
@@ -42,8 +43,8 @@ public:
     int bars() const { return m_upper ? 2 : 1; }
     const std::shared_ptr<fennic::BatteryDevice> &device() const { return m_device; }
     QLabel *iconView() const { return m_icon; }
-    QLabel *manufacturer() const { return m_manufacturer; }
-    QLabel *model() const { return m_model; }
+    QLabel *manufacturer() const;
+    QLabel *model() const;
     QLabel *chargingBolt() const { return m_bolt; }
     pirrow::GradientProgressView *progressViewUpper() const { return m_upper; }
     pirrow::GradientProgressView *progressViewLower() const { return m_lower; }
@@ -64,8 +65,8 @@ private:
 
     std::shared_ptr<fennic::BatteryDevice> m_device;
     QLabel *m_icon = nullptr;
-    QLabel *m_manufacturer = nullptr;
-    QLabel *m_model = nullptr;
+    NameLabel *m_manufacturer = nullptr;
+    NameLabel *m_model = nullptr;
     QLabel *m_bolt = nullptr;
     pirrow::GradientProgressView *m_upper = nullptr;
     pirrow::GradientProgressView *m_lower = nullptr;

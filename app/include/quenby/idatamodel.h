@@ -21,9 +21,16 @@ namespace quenby {
 using DeviceMap = std::map<QString, std::shared_ptr<fennic::BatteryDevice>>;
 using DeviceList = std::vector<std::shared_ptr<fennic::BatteryDevice>>;
 
+/// What stands for a device's name where it shows as nothing (empty, or only controls, joiners, marks and
+/// spaces): the line the devices grid shows for it. A Low Energy device's model as names are shown, any
+/// other device's kind (fennic::description); where neither is known, the localised "UNKNOWN_MODEL".
+QString fallbackName(const fennic::BatteryDevice &device);
+/// The device's name as it is shown (tavrin::StringExtensions::displayName), or fallbackName() where that
+/// is empty: never empty, so a notice, a tooltip or a row always says which device it is.
+QString shownName(const fennic::BatteryDevice &device);
+
 /// The devices as (identifier, device) pairs in the order of their names as they are shown
-/// (tavrin::StringExtensions::displayName): a line break or a mark in a name does not move it. Equal
-/// names stay in identifier order.
+/// (shownName): a line break or a mark in a name does not move it. Equal names stay in identifier order.
 std::vector<std::pair<QString, std::shared_ptr<fennic::BatteryDevice>>> byName(const DeviceMap &devices);
 
 /// The devices of the latest refresh and the low-battery alerts. Main thread only.

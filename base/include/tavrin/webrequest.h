@@ -114,7 +114,10 @@ public:
     /// Header fields added in order; a field given twice keeps both values, comma-separated.
     using Headers = QList<QPair<QString, QString>>;
 
-    static QFuture<WebResponse> fetch(const QString &url);
+    /// A GET. A caller that knows how large its answer can be gives `maximumSize` (bytes): a larger body
+    /// fails with DataLengthExceedsMaximum as soon as that shows, and no more of it is read. It only
+    /// lowers maximumResponseSize().
+    static QFuture<WebResponse> fetch(const QString &url, std::optional<qint64> maximumSize = std::nullopt);
     static QFuture<WebResponse> fetchUnencoded(const QString &url);
     /// A request with the given method and header fields.
     static QFuture<WebResponse> request(const QString &method, const QString &url, const Headers &headers = {});

@@ -27,6 +27,8 @@ public:
     static inline const QString versionFilePath = QStringLiteral("/files/helper.json");
     /// The version given for an answer that is not a version file, and for a missing installation.
     static inline const QString noVersion = QStringLiteral("0.0.0");
+    /// The largest version file read, in bytes: the file is a few bytes of JSON.
+    static constexpr qint64 kVersionFileSizeLimit = 4096;
 
     /// Where the application is installed: "<applications folder>/Sentrel.app".
     static QString installPath();
@@ -51,14 +53,18 @@ public:
     static void openDownloadPage();
 
     /// The version offered on the web site. A transport failure fails the future (tavrin::WebError);
-    /// an answer that is not a version file, whatever its status, gives noVersion.
+    /// an answer that is not a version file, whatever its status, gives noVersion, and so does one
+    /// larger than kVersionFileSizeLimit or whose version is not a short version string
+    /// (ServerVersion::isVersionText): the text is the server's and is shown to the user. Each such
+    /// answer is said on stderr, once a run for each of the three.
     static QFuture<QString> serverVersion();
     /// serverVersion() against installedVersion(): an update is available when the offered version is
     /// greater (numeric comparison). Without an installed version: no update and noVersion.
     static QFuture<UpdateInfo> checkForUpdate();
 };
 
-/// Points the helper's web addresses at another site for the lifetime of the guard (tests).
+/// Points the helper's web addresses at another site for the lifetime of the guard (tests). Refused
+/// answers of the new site are said again.
 class ScopedSentrelWebsite {
 public:
     explicit ScopedSentrelWebsite(const QString &website);

@@ -11,8 +11,14 @@ namespace dorsk {
 struct ServerVersion {
     QString version;
 
+    /// The longest version text taken from the file.
+    static constexpr qsizetype kMaxVersionLength = 32;
+
     /// Throws platform::DecodingError when the value is not an object with a text "version".
     static ServerVersion decode(const platform::Value &value);
+    /// Whether `text` is a short version string: 1 to kMaxVersionLength ASCII letters, digits, ".", "+"
+    /// and "-". Only such a text is shown to the user as the version offered.
+    static bool isVersionText(const QString &text);
 };
 
 } // namespace dorsk

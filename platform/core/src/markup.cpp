@@ -1,5 +1,7 @@
 #include "platform/core/markup.h"
 
+#include <QTextDocument>
+
 namespace platform {
 
 QString markupEscaped(const QString &text)
@@ -18,5 +20,7 @@ QString markupEscaped(const QString &text)
     }
     return escaped;
 }
+
+QString plainToolTip(const QString &text) { return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text; }
 
 } // namespace platform

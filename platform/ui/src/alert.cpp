@@ -25,6 +25,10 @@ Alert::Alert(QWidget *parent)
     m_message->setFont(bold);
     m_message->setWordWrap(true);
     m_informative->setWordWrap(true);
+    // An alert's texts may carry what others wrote (a version a server offers): shown as written, never
+    // as the rich text a label takes a tag for (a picture of any file, styling, links).
+    m_message->setTextFormat(Qt::PlainText);
+    m_informative->setTextFormat(Qt::PlainText);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_message);
     layout->addWidget(m_informative);

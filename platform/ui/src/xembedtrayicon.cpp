@@ -1,4 +1,5 @@
 #include "../../desktop/src/xcbconnection_p.h"
+#include "platform/core/markup.h"
 #include "xembedtrayicon_p.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QSysInfo>
-#include <QTextDocument>
 #include <QToolTip>
 #include <QtEndian>
 
@@ -319,7 +319,7 @@ XEmbedTrayWindow::XEmbedTrayWindow(TrayIcon &icon)
         // A tooltip takes what looks like a tag for rich text; names come from devices and must show as
         // written: such a text goes as the rich text of its plain lines.
         if (!text.isEmpty())
-            QToolTip::showText(QCursor::pos(), Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
+            QToolTip::showText(QCursor::pos(), platform::plainToolTip(text));
     });
     m_redraw.setSingleShot(true);
     m_redraw.setInterval(0);

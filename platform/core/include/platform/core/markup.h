@@ -9,4 +9,9 @@ namespace platform {
 /// of markup shows the text as it was written, never as styling, a link or a picture.
 QString markupEscaped(const QString &text);
 
+/// Text for a Qt tooltip, which takes what looks like a tag for rich text: the text as it is where Qt
+/// takes it for plain text, else the rich text of its plain lines (Qt::convertFromPlainText: the same
+/// lines at the same size, the tags as written).
+QString plainToolTip(const QString &text);
+
 } // namespace platform

@@ -17,7 +17,7 @@ namespace platform::ui {
 /// buttons. The first button added is the default one (Return); the buttons stand right to left in
 /// the order they were added. Ending the panel with a button gives that button's response
 /// (kFirstButtonResponse + its index); Escape, or closing the window, ends it with kCancelResponse.
-/// Main thread only.
+/// The message and the informative text are plain text. Main thread only.
 class Alert : public QDialog {
     Q_OBJECT
 public:
