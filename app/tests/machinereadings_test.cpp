@@ -390,6 +390,36 @@ bool settle(AppRig &rig, const MouseSources &mouse, const QString &step)
     return MouseSources::entries(rig) == after;
 }
 
+// The desktop whose mouse the kernel and BlueZ may both read, with BlueZ on a private bus and the program
+// launched on both; neither reads the mouse yet.
+struct MouseDesk {
+    /// `settings` as AppRig takes them; false when the desk cannot be set up, the reason in `error`.
+    bool launch(const std::function<void()> &settings = {})
+    {
+        if (!tree.isValid() || !bluez.start() || !mouse.removeKernel()) {
+            error = QStringLiteral("the desk could not be set up: ") + bluez.mock.error();
+            return false;
+        }
+        machine = std::make_unique<Machine>(tree.root());
+        rig = std::make_unique<AppRig>(settings, bluez.central.get(), &machine->readers);
+        rig->delegate->applicationDidFinishLaunching();
+        return true;
+    }
+    /// One tick after BlueZ's answers to the last one; the mouse's entries then.
+    QStringList tick()
+    {
+        tickWithBluez(*rig);
+        return MouseSources::entries(*rig);
+    }
+
+    SysfsTree tree { QStringLiteral("desktop") };
+    Bluez bluez;
+    MouseSources mouse { tree, bluez };
+    std::unique_ptr<Machine> machine;
+    std::unique_ptr<AppRig> rig;
+    QString error;
+};
+
 // The status menu's row of the device of this name, as describe() gives it; empty when there is none.
 QString rowOf(const AppRig &rig, const QString &name)
 {
@@ -576,20 +606,11 @@ private slots:
     {
         QFETCH(QStringList, steps);
 
-        SysfsTree tree(QStringLiteral("desktop"));
-        QVERIFY(tree.isValid());
-        Bluez bluez;
-        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
-        MouseSources mouse(tree, bluez);
-        QVERIFY(mouse.removeKernel());
-        Machine machine(tree.root());
-        AppRig rig({}, bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
-        const auto tick = [&] {
-            QTest::qWait(20); // BlueZ's answers to the last tick
-            rig.tick();
-            return MouseSources::entries(rig);
-        };
+        MouseDesk desk;
+        QVERIFY2(desk.launch(), qPrintable(desk.error));
+        AppRig &rig = *desk.rig;
+        MouseSources &mouse = desk.mouse;
+        const auto tick = [&] { return desk.tick(); };
 
         QStringList before;
         for (const QString &step : steps) {
@@ -655,15 +676,11 @@ private slots:
     {
         QFETCH(QStringList, steps);
 
-        SysfsTree tree(QStringLiteral("desktop"));
-        QVERIFY(tree.isValid());
-        Bluez bluez;
-        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
-        MouseSources mouse(tree, bluez);
-        QVERIFY(mouse.removeKernel());
-        Machine machine(tree.root());
-        AppRig rig({}, bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
+        MouseDesk desk;
+        QVERIFY2(desk.launch(), qPrintable(desk.error));
+        AppRig &rig = *desk.rig;
+        MouseSources &mouse = desk.mouse;
+        Bluez &bluez = desk.bluez;
         const platform::Central &central = *bluez.central;
         const auto &finder = static_cast<quenby::Controller &>(rig.controller()).lowEnergyFinder();
         const QString identifier = serialOf(MouseSources::kAddress);
@@ -680,9 +697,7 @@ private slots:
         QStringList faults;
         std::optional<int> goneLevel;
         const auto tick = [&](const QString &step) {
-            QTest::qWait(20); // BlueZ's answers to the last tick
-            rig.tick();
-            const QStringList shown = MouseSources::entries(rig);
+            const QStringList shown = desk.tick();
             const QString line = shown.join(u'|');
             if ((!mouse.bluezRunning && line.contains(QLatin1String("Ana's Mouse")))
                 || (goneLevel && shown.contains(QStringLiteral("bluez Ana's Mouse %1").arg(*goneLevel))))
@@ -760,20 +775,15 @@ private slots:
 
         AllowedNotifications allowed;
         auto &notifications = allowed.center;
-        SysfsTree tree(QStringLiteral("desktop"));
-        QVERIFY(tree.isValid());
-        Bluez bluez;
-        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
-        MouseSources mouse(tree, bluez);
-        QVERIFY(mouse.removeKernel());
+        MouseDesk desk;
+        QVERIFY2(desk.launch([] { quenby::Settings::setEnableNotifications(true); }), qPrintable(desk.error));
+        AppRig &rig = *desk.rig;
+        MouseSources &mouse = desk.mouse;
         if (choice == QLatin1String("alert")) {
             // Both low: the first reading's level is notified, the second's one step down is not.
             mouse.kernelLevel = 17;
             mouse.bluezLevel = 16;
         }
-        Machine machine(tree.root());
-        AppRig rig([] { quenby::Settings::setEnableNotifications(true); }, bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
         const QString identifier = serialOf(MouseSources::kAddress);
         const QString ownName = QStringLiteral("Office Mouse");
 
@@ -870,15 +880,10 @@ private slots:
 
         AllowedNotifications allowed;
         auto &notifications = allowed.center;
-        SysfsTree tree(QStringLiteral("desktop"));
-        QVERIFY(tree.isValid());
-        Bluez bluez;
-        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
-        MouseSources mouse(tree, bluez);
-        QVERIFY(mouse.removeKernel());
-        Machine machine(tree.root());
-        AppRig rig([] { quenby::Settings::setEnableNotifications(true); }, bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
+        MouseDesk desk;
+        QVERIFY2(desk.launch([] { quenby::Settings::setEnableNotifications(true); }), qPrintable(desk.error));
+        AppRig &rig = *desk.rig;
+        MouseSources &mouse = desk.mouse;
         QVERIFY(mouse.apply(QStringLiteral("bluez+")));
         QVERIFY(settle(rig, mouse, QStringLiteral("bluez+")));
         if (kernelToo) {
@@ -1062,34 +1067,28 @@ private slots:
         QFETCH(bool, appIcon);
         using platform::Value;
 
-        SysfsTree tree(QStringLiteral("desktop"));
-        QVERIFY(tree.isValid());
-        Bluez bluez;
-        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
-        MouseSources mouse(tree, bluez);
-        QVERIFY(mouse.removeKernel());
-        Machine machine(tree.root());
         const QString ignoredKey = QString::fromLatin1(quenby::kIgnoredDevicesKey);
         const QString namesKey = QString::fromLatin1(quenby::kCustomNamesKey);
         const Value::Array otherIgnored { Value(QStringLiteral("4d5a2022")), Value(7) };
         const Value::Dictionary otherNames { { QStringLiteral("4d5a2022"), Value(QStringLiteral("Pad")) },
             { QStringLiteral("odd"), Value(Value::Array {}) } };
-        AppRig rig(
-            [&] {
-                platform::UserDefaults &defaults = platform::UserDefaults::standard();
-                Value::Array ignored = otherIgnored;
-                Value::Dictionary names = otherNames;
-                if (choice == QLatin1String("hide"))
-                    ignored.insert(ignored.begin() + 1, Value(stored));
-                else
-                    names[stored] = Value(QStringLiteral("Old Name"));
-                defaults.set(ignoredKey, Value(ignored));
-                defaults.set(namesKey, Value(names));
-                if (appIcon)
-                    quenby::Settings::setAppMode(2);
-            },
-            bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
+        const auto storedEarlier = [&] {
+            platform::UserDefaults &defaults = platform::UserDefaults::standard();
+            Value::Array ignored = otherIgnored;
+            Value::Dictionary names = otherNames;
+            if (choice == QLatin1String("hide"))
+                ignored.insert(ignored.begin() + 1, Value(stored));
+            else
+                names[stored] = Value(QStringLiteral("Old Name"));
+            defaults.set(ignoredKey, Value(ignored));
+            defaults.set(namesKey, Value(names));
+            if (appIcon)
+                quenby::Settings::setAppMode(2);
+        };
+        MouseDesk desk;
+        QVERIFY2(desk.launch(storedEarlier), qPrintable(desk.error));
+        AppRig &rig = *desk.rig;
+        MouseSources &mouse = desk.mouse;
         const QString identifier = serialOf(MouseSources::kAddress);
         // The name the status bar shows the mouse by: its item's title, or its line in the application
         // icon's tooltip; empty when it is not shown.
