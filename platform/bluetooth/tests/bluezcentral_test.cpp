@@ -736,6 +736,10 @@ private slots:
             return;
         }
 
+        // The central has seen the old one go (the test's own connection may see the new owner earlier), and
+        // the new one's tree, empty yet.
+        QTRY_COMPARE_WITH_TIMEOUT(events.told.mid(0, 2), (QStringList { "disconnected mouse", unsupported }), kBound);
+        QVERIFY(rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).empty());
         // The new BlueZ's objects, as BlueZ makes them when it starts: the same mouse, at another level.
         rig.adapter = rig.mock.addAdapter(QStringLiteral("hci0"));
         rig.deviceWithLevel(kAddress, QStringLiteral("Mouse"), { BluezMock::uuid("180F") }, 55);
