@@ -15,10 +15,10 @@
 #include <set>
 
 // BlueZ's object tree and its changes as the BlueZ central takes them once decoded from the bus
-// (GetManagedObjects, InterfacesAdded, InterfacesRemoved, PropertiesChanged), with properties of every
-// type a D-Bus variant can carry, mixed with what the finders ask of the central: connected
-// peripherals, connections, discoveries and reads. No bus is needed: every call BlueZ would answer
-// fails at once, as it does when BlueZ is gone.
+// (GetManagedObjects, InterfacesAdded, InterfacesRemoved, PropertiesChanged, BlueZ's name changing hands,
+// the bus going), with properties of every type a D-Bus variant can carry, mixed with what the finders ask
+// of the central: connected peripherals, connections, discoveries and reads. No bus is needed: every call
+// BlueZ would answer fails at once, as it does when BlueZ is gone.
 //
 // The input is a list of steps, one byte choosing each; what a step needs follows it:
 //   text     length byte, then that many bytes (UTF-8, anything goes)
@@ -184,8 +184,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(state == central.state(), "a state told is not the central's state");
     });
 
+    // Once BlueZ's owner or the bus went, nothing it gave is left until a new owner's objects come (nothing
+    // comes over a bus that is gone, so what the input feeds after it is not checked).
+    bool busGone = false;
+    const auto forgotten = [&] {
+        if (busGone)
+            return;
+        check(central.retrieveConnectedPeripherals(wanted(1)).empty(), "a peripheral is listed after BlueZ left");
+        for (const auto &p : peripherals)
+            check(p->state() == Peripheral::State::disconnected && !p->services() && !p->name(),
+                "a peripheral keeps what BlueZ gave after it left");
+        check(central.state() != Central::State::poweredOn, "the radio is on after BlueZ left");
+    };
+
     for (int steps = 0; !in.atEnd() && steps < 64; ++steps) {
-        switch (in.byte() % 10) {
+        // Step 9 and anything the table lacks let the event loop run.
+        switch (in.byte() % 12) {
         case 0: {
             BluezCentral::Objects objects;
             for (int n = in.byte() % 12; n > 0; --n) {
@@ -250,6 +264,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 8:
             if (!peripherals.empty())
                 central.cancelPeripheralConnection(peripherals[in.byte() % peripherals.size()]);
+            break;
+        case 10: {
+            // Bit 0: an owner leaves; bit 1: an owner comes (both: one takes the name over from the other).
+            const std::uint8_t change = in.byte();
+            const QString oldOwner = change & 1 ? QStringLiteral(":1.7") : QString();
+            central.applyNameOwnerChanged(oldOwner, change & 2 ? QStringLiteral(":1.9") : QString());
+            if (!oldOwner.isEmpty())
+                forgotten();
+            break;
+        }
+        case 11:
+            central.applyBusDisconnected();
+            forgotten();
+            busGone = true;
             break;
         default:
             QCoreApplication::processEvents();

@@ -12,7 +12,7 @@ PROPS = ["Powered", "Connected", "Address", "UUIDs", "Name", "Alias", "UUID", "D
 TEXTS = ["battery", "level", "180F", "2A19", "addr", "ADDR", "notify", "read", "indicate", "Keyboard",
          "devpath", "servicepath", "empty"]
 
-TREE, ADDED, REMOVED, CHANGED, RETRIEVE, SERVICES, CHARACTERISTICS, READ, CANCEL, EVENTS = range(10)
+TREE, ADDED, REMOVED, CHANGED, RETRIEVE, SERVICES, CHARACTERISTICS, READ, CANCEL, EVENTS, OWNER, BUS_GONE = range(12)
 
 
 def name(table, key):
@@ -45,6 +45,10 @@ def tree(*objects):
     return bytes([TREE, len(objects)]) + b"".join(name(PATHS, p) + i for p, i in objects)
 
 
+def owner(leaves, comes):
+    return bytes([OWNER, int(leaves) | int(comes) << 1])
+
+
 def changed(p, iface, props_, removed=()):
     return (bytes([CHANGED]) + name(PATHS, p) + name(IFACES, iface) + props_ + bytes([len(removed)])
             + b"".join(name(IFACES, r) for r in removed))
@@ -71,6 +75,10 @@ seeds = {
                          ("hci1dev", interfaces(Device1=props(Address=string("addr"), Connected=boolean(True),
                                                               UUIDs=strings("battery")))))
     + discover + changed("hci0", "Adapter1", props(Powered=boolean(False))) + bytes([EVENTS]),
+    # BlueZ leaves with a link made, comes back with its tree, is taken over by another, and the bus goes.
+    "owners": tree(adapter, device) + discover + owner(True, False) + bytes([RETRIEVE, 1, EVENTS])
+    + owner(False, True) + tree(adapter, device) + discover + owner(True, True) + tree(adapter, device)
+    + bytes([RETRIEVE, 1, BUS_GONE, EVENTS, RETRIEVE, 1, EVENTS]),
 }
 
 # The tables above name the fuzzer's dictionaries by position; keep them in its order.

@@ -138,6 +138,8 @@ struct MouseSources {
     int instance = 0x9;
     bool kernel = true;
     bool bluezConnected = false;
+    // BlueZ is on the bus (it may be stopped, started again, or lose its bus).
+    bool bluezRunning = true;
     QString device;
     int kernelLevel = 64;
     int bluezLevel = 70;
@@ -162,10 +164,18 @@ struct MouseSources {
             { { QStringLiteral("Percentage"), QVariant::fromValue(uchar(level)) } });
         return bluez.mock.error().isEmpty();
     }
-    // Changes BlueZ's Device1 properties of the mouse (announced with PropertiesChanged).
+    // Changes BlueZ's Device1 properties of the mouse (announced with PropertiesChanged); a property without a
+    // value is one BlueZ forgets (announced as invalidated), first.
     bool rename(const QVariantMap &properties)
     {
-        bluez.mock.update(device, QStringLiteral("org.bluez.Device1"), properties);
+        QVariantMap changed;
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+            if (it.value().isValid())
+                changed.insert(it.key(), it.value());
+            else
+                bluez.mock.removeProperty(device, QStringLiteral("org.bluez.Device1"), it.key());
+        }
+        bluez.mock.update(device, QStringLiteral("org.bluez.Device1"), changed);
         return bluez.mock.error().isEmpty();
     }
     // The level of the reading that speaks for the mouse: the kernel's while it reads one.
@@ -203,11 +213,29 @@ struct MouseSources {
             bluez.mock.connectDevice(kAddress);
             return bluez.mock.error().isEmpty();
         }
+        return addBluezDevice();
+    }
+    // BlueZ's object of the mouse, connected, as BlueZ makes it when it starts with the mouse connected.
+    bool addBluezDevice()
+    {
         device = QStringLiteral("/org/bluez/hci0/dev_3C_A6_F6_41_7E_02");
         return bluez.addDevice(kAddress, QStringLiteral("Magic Mouse"),
             { { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("1124"), BluezMock::uuid("180F") } },
                 { QStringLiteral("Alias"), QStringLiteral("Ana's Mouse") } },
             uchar(bluezLevel));
+    }
+    // BlueZ on the bus anew (after it stopped, or taking the name over from the one running) with its adapter;
+    // the mouse, where it connects again at once, at a level the BlueZ before never gave.
+    bool startBluezAgain(bool mouseConnects)
+    {
+        if (!bluez.mock.startAnother())
+            return false;
+        bluezRunning = true;
+        bluez.mock.addAdapter(QStringLiteral("hci0"));
+        bluezLevel -= 15;
+        device.clear();
+        bluezConnected = mouseConnects;
+        return mouseConnects ? addBluezDevice() : bluez.mock.error().isEmpty();
     }
     bool disconnectBluez()
     {
@@ -232,6 +260,18 @@ struct MouseSources {
             return connectBluez();
         if (step == QLatin1String("bluez-"))
             return disconnectBluez();
+        if (step == QLatin1String("bluez stops") || step == QLatin1String("bus goes")) {
+            bluezRunning = false;
+            if (step == QLatin1String("bus goes"))
+                bluez.mock.stopBus();
+            else
+                bluez.mock.stop();
+            return true;
+        }
+        if (step == QLatin1String("bluez starts"))
+            return startBluezAgain(bluezConnected);
+        if (step == QLatin1String("bluez replaced"))
+            return startBluezAgain(false);
         return step == QLatin1String("address") && moveBluez();
     }
 
@@ -262,17 +302,19 @@ struct MouseSources {
             return { QStringLiteral("moved Ana's Mouse %1").arg(bluezLevel) };
         if (kernel)
             return { QStringLiteral("kernel %1 %2")
-                         .arg(bluezConnected ? QStringLiteral("Ana's Mouse") : QStringLiteral("Magic Mouse"))
+                         .arg(bluezHolds() ? QStringLiteral("Ana's Mouse") : QStringLiteral("Magic Mouse"))
                          .arg(kernelLevel) };
-        if (bluezConnected)
+        if (bluezHolds())
             return { QStringLiteral("bluez Ana's Mouse %1").arg(bluezLevel) };
         return {};
     }
     // The name the mouse is shown by now.
     QString name() const
     {
-        return kernel && !bluezConnected ? QStringLiteral("Magic Mouse") : QStringLiteral("Ana's Mouse");
+        return kernel && !bluezHolds() ? QStringLiteral("Magic Mouse") : QStringLiteral("Ana's Mouse");
     }
+    // Whether BlueZ holds the mouse connected now.
+    bool bluezHolds() const { return bluezConnected && bluezRunning; }
 };
 
 // Whether a picture shows anything at all.
@@ -334,6 +376,36 @@ bool settle(AppRig &rig, const MouseSources &mouse, const QString &step)
         tickWithBluez(rig);
     return MouseSources::entries(rig) == after;
 }
+
+// The desktop whose mouse the kernel and BlueZ may both read, with BlueZ on a private bus and the program
+// launched on both; neither reads the mouse yet.
+struct MouseDesk {
+    /// `settings` as AppRig takes them; false when the desk cannot be set up, the reason in `error`.
+    bool launch(const std::function<void()> &settings = {})
+    {
+        if (!tree.isValid() || !bluez.start() || !mouse.removeKernel()) {
+            error = QStringLiteral("the desk could not be set up: ") + bluez.mock.error();
+            return false;
+        }
+        machine = std::make_unique<Machine>(tree.root());
+        rig = std::make_unique<AppRig>(settings, bluez.central.get(), &machine->readers);
+        rig->delegate->applicationDidFinishLaunching();
+        return true;
+    }
+    /// One tick after BlueZ's answers to the last one; the mouse's entries then.
+    QStringList tick()
+    {
+        tickWithBluez(*rig);
+        return MouseSources::entries(*rig);
+    }
+
+    SysfsTree tree { QStringLiteral("desktop") };
+    Bluez bluez;
+    MouseSources mouse { tree, bluez };
+    std::unique_ptr<Machine> machine;
+    std::unique_ptr<AppRig> rig;
+    QString error;
+};
 
 // The status menu's row of the device of this name, as describe() gives it; empty when there is none.
 QString rowOf(const AppRig &rig, const QString &name)
@@ -521,20 +593,11 @@ private slots:
     {
         QFETCH(QStringList, steps);
 
-        SysfsTree tree(QStringLiteral("desktop"));
-        QVERIFY(tree.isValid());
-        Bluez bluez;
-        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
-        MouseSources mouse(tree, bluez);
-        QVERIFY(mouse.removeKernel());
-        Machine machine(tree.root());
-        AppRig rig({}, bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
-        const auto tick = [&] {
-            QTest::qWait(20); // BlueZ's answers to the last tick
-            rig.tick();
-            return MouseSources::entries(rig);
-        };
+        MouseDesk desk;
+        QVERIFY2(desk.launch(), qPrintable(desk.error));
+        AppRig &rig = *desk.rig;
+        MouseSources &mouse = desk.mouse;
+        const auto tick = [&] { return desk.tick(); };
 
         QStringList before;
         for (const QString &step : steps) {
@@ -574,6 +637,103 @@ private slots:
         rig.delegate->applicationWillTerminate();
     }
 
+    // BlueZ stopped and started again (the mouse connecting again at once), taken over by a new BlueZ that the
+    // mouse connects to later, or gone with its bus while the program runs; the kernel reading the mouse too or
+    // not, its battery coming or going while BlueZ is away. Each step follows the last within a refresh or two,
+    // as a restart does. What BlueZ gave (its reading, its name for the mouse) is gone at the first refresh
+    // after BlueZ left and shows nowhere while it is away, while the kernel's reading stays; the mouse a new
+    // BlueZ holds is back by the second refresh after that BlueZ listed it, never at the level of the one before.
+    void bluezLeavesAndComesBack_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("BlueZ alone: stopped, then started again")
+            << QStringList { "bluez+", "bluez stops", "bluez starts" };
+        QTest::newRow("the kernel reads it too: BlueZ stopped, then started again")
+            << QStringList { "kernel+", "bluez+", "bluez stops", "bluez starts" };
+        QTest::newRow("BlueZ stopped, the kernel's battery comes meanwhile")
+            << QStringList { "bluez+", "bluez stops", "kernel+", "bluez starts" };
+        QTest::newRow("BlueZ stopped, the kernel's battery goes meanwhile")
+            << QStringList { "bluez+", "kernel+", "bluez stops", "kernel-", "bluez starts" };
+        QTest::newRow("a new BlueZ takes the name over, the mouse connects to it later")
+            << QStringList { "bluez+", "bluez replaced", "bluez+" };
+        QTest::newRow("the kernel reads it too: the bus goes") << QStringList { "kernel+", "bluez+", "bus goes" };
+        QTest::newRow("BlueZ alone: the bus goes") << QStringList { "bluez+", "bus goes" };
+    }
+    void bluezLeavesAndComesBack()
+    {
+        QFETCH(QStringList, steps);
+
+        MouseDesk desk;
+        QVERIFY2(desk.launch(), qPrintable(desk.error));
+        AppRig &rig = *desk.rig;
+        MouseSources &mouse = desk.mouse;
+        Bluez &bluez = desk.bluez;
+        const platform::Central &central = *bluez.central;
+        const auto &finder = static_cast<quenby::Controller &>(rig.controller()).lowEnergyFinder();
+        const QString identifier = serialOf(MouseSources::kAddress);
+        const auto finderHoldsTheMouse = [&] {
+            return std::any_of(finder.devices().begin(), finder.devices().end(),
+                [&](const auto &record) { return record->serial() == identifier; });
+        };
+        const auto bluezListsTheMouse = [&] {
+            return central.state() == platform::Central::State::poweredOn
+                && !bluez.central->retrieveConnectedPeripherals({ platform::BluetoothUuid::fromShort(0x180F) }).empty();
+        };
+        // What a refresh showed that it must not: while BlueZ is away, anything it gave (its reading, its name for
+        // the mouse); once it left, the level it gave last.
+        QStringList faults;
+        std::optional<int> goneLevel;
+        const auto tick = [&](const QString &step) {
+            const QStringList shown = desk.tick();
+            const QString line = shown.join(u'|');
+            if ((!mouse.bluezRunning && line.contains(QLatin1String("Ana's Mouse")))
+                || (goneLevel && shown.contains(QStringLiteral("bluez Ana's Mouse %1").arg(*goneLevel))))
+                faults << step + QStringLiteral(": ") + line;
+            return shown;
+        };
+
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString &step = steps.at(i);
+            if (step == QLatin1String("bluez stops") || step == QLatin1String("bluez replaced")
+                || step == QLatin1String("bus goes"))
+                goneLevel = mouse.bluezLevel;
+            QVERIFY2(mouse.apply(step), qPrintable(step + QStringLiteral(": ") + bluez.mock.error()));
+            const QStringList after = mouse.expected(step);
+            const QString context = step + QStringLiteral(": ") + MouseSources::entries(rig).join(u'|');
+            if (step == QLatin1String("bluez stops") || step == QLatin1String("bus goes")) {
+                QVERIFY2(
+                    QTest::qWaitFor([&] { return central.state() == platform::Central::State::unsupported; }, kBound),
+                    qPrintable(context));
+                QCOMPARE(tick(step), after);
+            } else if (step == QLatin1String("bluez replaced")) {
+                // The one before let go of the mouse at once; the new one does not hold it yet.
+                QVERIFY2(QTest::qWaitFor([&] { return !finderHoldsTheMouse(); }, kBound), qPrintable(context));
+                QCOMPARE(tick(step), after);
+            } else if (step == QLatin1String("bluez starts") || step == QLatin1String("bluez+")) {
+                QVERIFY2(QTest::qWaitFor(bluezListsTheMouse, kBound), qPrintable(context));
+                QStringList shown = tick(step);
+                if (shown != after)
+                    shown = tick(step);
+                QCOMPARE(shown, after);
+            } else {
+                QStringList shown;
+                for (int ticks = 0; ticks < 20 && shown != after; ++ticks)
+                    shown = tick(step);
+                QCOMPARE(shown, after);
+            }
+            // The next step comes a refresh later, as a restart or a reconnection does, or at once after BlueZ
+            // left; the last one stays.
+            const bool left = goneLevel && !mouse.bluezRunning;
+            const int settled = i + 1 == steps.size() ? 3 : (left ? 0 : 1);
+            for (int ticks = 0; ticks < settled; ++ticks)
+                QCOMPARE(tick(step), after);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+            // Whichever reading speaks, the mouse's status item stands for the one device.
+            QVERIFY2(after.isEmpty() || itemOf(rig, identifier), qPrintable(step));
+        }
+        rig.delegate->applicationWillTerminate();
+    }
+
     // What the user chose for the mouse while one of its readings spoke holds when the other speaks: its
     // status item stays hidden, its own name stays, and a low-battery notice given is not given again
     // (the next one comes at the next step down). "choose" makes the choice, "lower" takes the level of
@@ -602,20 +762,15 @@ private slots:
 
         AllowedNotifications allowed;
         auto &notifications = allowed.center;
-        SysfsTree tree(QStringLiteral("desktop"));
-        QVERIFY(tree.isValid());
-        Bluez bluez;
-        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
-        MouseSources mouse(tree, bluez);
-        QVERIFY(mouse.removeKernel());
+        MouseDesk desk;
+        QVERIFY2(desk.launch([] { quenby::Settings::setEnableNotifications(true); }), qPrintable(desk.error));
+        AppRig &rig = *desk.rig;
+        MouseSources &mouse = desk.mouse;
         if (choice == QLatin1String("alert")) {
             // Both low: the first reading's level is notified, the second's one step down is not.
             mouse.kernelLevel = 17;
             mouse.bluezLevel = 16;
         }
-        Machine machine(tree.root());
-        AppRig rig([] { quenby::Settings::setEnableNotifications(true); }, bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
         const QString identifier = serialOf(MouseSources::kAddress);
         const QString ownName = QStringLiteral("Office Mouse");
 
@@ -671,12 +826,15 @@ private slots:
     // Alias changes): one refresh later its menu row, its status item's title and tooltip and a
     // low-battery notice of that refresh carry the new name, whether BlueZ alone reads it or the kernel
     // reads it too; and the name stays when the kernel's battery goes. Without an Alias the Name stands,
-    // without either the name it had; an Alias of 10,000 characters is cut to a Bluetooth name's size.
+    // without either the name it had; an Alias of 10,000 characters is cut to a Bluetooth name's size. The
+    // user's Alias cleared where BlueZ has no Name (BlueZ then gives the address with dashes) leaves the
+    // mouse named by its Model Number, which it has none of: "Unknown", or the kernel's name.
     void renameShowsWithinOneRefresh_data()
     {
         QTest::addColumn<bool>("kernelToo");
         QTest::addColumn<QVariantList>("changes"); // of Device1's properties, one a refresh
-        QTest::addColumn<QStringList>("shown"); // the name after each
+        // The name after each; then, where it differs, the name once the kernel's battery goes.
+        QTest::addColumn<QStringList>("shown");
 
         const QVariantMap renamed { { QStringLiteral("Alias"), QStringLiteral("Desk Mouse") } };
         const QVariantMap long_ { { QStringLiteral("Alias"), QString(10000, u'x') } };
@@ -693,6 +851,13 @@ private slots:
         QTest::newRow("both read: renamed") << true << QVariantList { renamed } << QStringList { "Desk Mouse" };
         QTest::newRow("both read: an Alias of 10,000 characters")
             << true << QVariantList { long_ } << QStringList { cut };
+        const QVariantMap namedWithoutName { { QStringLiteral("Name"), QVariant() },
+            { QStringLiteral("Alias"), QStringLiteral("Desk Mouse") } };
+        const QVariantMap cleared { { QStringLiteral("Alias"), QStringLiteral("3C-A6-F6-41-7E-02") } };
+        QTest::newRow("BlueZ alone, no Name: Alias cleared")
+            << false << QVariantList { namedWithoutName, cleared } << QStringList { "Desk Mouse", "Unknown" };
+        QTest::newRow("both read, no Name: Alias cleared") << true << QVariantList { namedWithoutName, cleared }
+                                                           << QStringList { "Desk Mouse", "Magic Mouse", "Unknown" };
     }
     void renameShowsWithinOneRefresh()
     {
@@ -702,15 +867,10 @@ private slots:
 
         AllowedNotifications allowed;
         auto &notifications = allowed.center;
-        SysfsTree tree(QStringLiteral("desktop"));
-        QVERIFY(tree.isValid());
-        Bluez bluez;
-        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
-        MouseSources mouse(tree, bluez);
-        QVERIFY(mouse.removeKernel());
-        Machine machine(tree.root());
-        AppRig rig([] { quenby::Settings::setEnableNotifications(true); }, bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
+        MouseDesk desk;
+        QVERIFY2(desk.launch([] { quenby::Settings::setEnableNotifications(true); }), qPrintable(desk.error));
+        AppRig &rig = *desk.rig;
+        MouseSources &mouse = desk.mouse;
         QVERIFY(mouse.apply(QStringLiteral("bluez+")));
         QVERIFY(settle(rig, mouse, QStringLiteral("bluez+")));
         if (kernelToo) {
@@ -756,13 +916,14 @@ private slots:
             }
         }
         if (kernelToo) {
-            // BlueZ's reading takes over with the name the user gave last.
+            // BlueZ's reading takes over with its name for the mouse as it is now.
             QVERIFY(mouse.apply(QStringLiteral("kernel-")));
             for (int ticks = 0;
                  ticks < 20 && MouseSources::entries(rig).join(QString()).startsWith(QLatin1String("kernel")); ++ticks)
                 tickWithBluez(rig);
             tickWithBluez(rig);
             const QString name = shown.back();
+            QVERIFY(shown.size() == changes.size() || shown.size() == changes.size() + 1);
             QCOMPARE(MouseSources::entries(rig), QStringList { QStringLiteral("bluez %1 70").arg(name) });
             QCOMPARE(itemOf(rig, identifier)->item()->title(), name);
             QVERIFY(!rowOf(rig, name).isEmpty());
@@ -887,34 +1048,28 @@ private slots:
         QFETCH(bool, appIcon);
         using platform::Value;
 
-        SysfsTree tree(QStringLiteral("desktop"));
-        QVERIFY(tree.isValid());
-        Bluez bluez;
-        QVERIFY2(bluez.start(), qPrintable(bluez.mock.error()));
-        MouseSources mouse(tree, bluez);
-        QVERIFY(mouse.removeKernel());
-        Machine machine(tree.root());
         const QString ignoredKey = QString::fromLatin1(quenby::kIgnoredDevicesKey);
         const QString namesKey = QString::fromLatin1(quenby::kCustomNamesKey);
         const Value::Array otherIgnored { Value(QStringLiteral("4d5a2022")), Value(7) };
         const Value::Dictionary otherNames { { QStringLiteral("4d5a2022"), Value(QStringLiteral("Pad")) },
             { QStringLiteral("odd"), Value(Value::Array {}) } };
-        AppRig rig(
-            [&] {
-                platform::UserDefaults &defaults = platform::UserDefaults::standard();
-                Value::Array ignored = otherIgnored;
-                Value::Dictionary names = otherNames;
-                if (choice == QLatin1String("hide"))
-                    ignored.insert(ignored.begin() + 1, Value(stored));
-                else
-                    names[stored] = Value(QStringLiteral("Old Name"));
-                defaults.set(ignoredKey, Value(ignored));
-                defaults.set(namesKey, Value(names));
-                if (appIcon)
-                    quenby::Settings::setAppMode(2);
-            },
-            bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
+        const auto storedEarlier = [&] {
+            platform::UserDefaults &defaults = platform::UserDefaults::standard();
+            Value::Array ignored = otherIgnored;
+            Value::Dictionary names = otherNames;
+            if (choice == QLatin1String("hide"))
+                ignored.insert(ignored.begin() + 1, Value(stored));
+            else
+                names[stored] = Value(QStringLiteral("Old Name"));
+            defaults.set(ignoredKey, Value(ignored));
+            defaults.set(namesKey, Value(names));
+            if (appIcon)
+                quenby::Settings::setAppMode(2);
+        };
+        MouseDesk desk;
+        QVERIFY2(desk.launch(storedEarlier), qPrintable(desk.error));
+        AppRig &rig = *desk.rig;
+        MouseSources &mouse = desk.mouse;
         const QString identifier = serialOf(MouseSources::kAddress);
         // The name the status bar shows the mouse by: its item's title, or its line in the application
         // icon's tooltip; empty when it is not shown.

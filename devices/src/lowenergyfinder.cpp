@@ -4,6 +4,7 @@
 #include "fennic/lowenergypersistency.h"
 #include "fennic/manufacturers.h"
 #include "fennic/uuid.h"
+#include "localization_p.h"
 #include "platform/core/clock.h"
 
 #include <olvane/mobiledevices.h>
@@ -69,8 +70,13 @@ void LowEnergyFinder::refresh()
         if (!peripheral || peripheral->state() != Peripheral::State::connected)
             continue;
         // The name follows the peripheral's while it is connected (the user may rename the device in the
-        // desktop's Bluetooth settings at any time); one it lost or emptied leaves the record's as it was.
-        if (auto name = LowEnergyDevice::nameOf(*peripheral); name && *name != record->name())
+        // desktop's Bluetooth settings at any time, or clear the name they gave it). One it no longer has at
+        // all names the record as a new record would be named: by the Model Number once read, else
+        // "Unknown". An emptied one leaves the record's as it was.
+        auto name = LowEnergyDevice::nameOf(*peripheral);
+        if (!name && !peripheral->name())
+            name = record->m_modelNumberName.value_or(localized(QStringLiteral("UNKNOWN")));
+        if (name && *name != record->name())
             record->setName(std::move(*name));
         const auto services = peripheral->services();
         if (!services)
@@ -314,16 +320,13 @@ void LowEnergyFinder::valueUpdated(const std::shared_ptr<Peripheral> &peripheral
             // The model names the device only where the peripheral has no name of its own: the one it
             // has is what the user sees, and may have chosen, in the desktop's Bluetooth settings.
             const bool named = LowEnergyDevice::nameOf(*peripheral).has_value();
-            if (const auto model = olvane::MobileDevices::device(*text)) {
+            const auto model = olvane::MobileDevices::device(*text);
+            if (model)
                 record->setInternalName(*text);
-                if (!named)
-                    record->setName(model->shortName());
-                record->setModel(model->shortName());
-            } else {
-                if (!named)
-                    record->setName(*text);
-                record->setModel(*text);
-            }
+            record->m_modelNumberName = model ? model->shortName() : *text;
+            if (!named)
+                record->setName(*record->m_modelNumberName);
+            record->setModel(record->m_modelNumberName);
         }
     } else if (uuid == UUID::hardwareRevisionString()) {
         record->setHardwareRevision(utf8Text(*value));

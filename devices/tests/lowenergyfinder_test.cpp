@@ -329,33 +329,45 @@ private slots:
     }
 
     // The record's name follows the peripheral's (a rename in the desktop's Bluetooth settings) on the next
-    // poll; a peripheral that loses its name, or has an empty one, leaves the name the record had; a name
-    // longer than a Bluetooth name can be is cut, never inside a character.
+    // poll; a peripheral that loses its name is named as a new record would be (by its Model Number once
+    // read, else "Unknown"); one with an empty name leaves the name the record had; a name longer than a
+    // Bluetooth name can be is cut, never inside a character.
     void nameFollowsThePeripheral_data()
     {
         QTest::addColumn<QVariant>("renamed"); // null: no name
+        QTest::addColumn<QByteArray>("modelNumber"); // 2A24; empty: the peripheral has none
         QTest::addColumn<QString>("name");
         const QString mouse = QStringLiteral("\U0001F42D");
-        QTest::newRow("renamed") << QVariant(QStringLiteral("Desk Buds")) << "Desk Buds";
-        QTest::newRow("empty: the name it had") << QVariant(QString()) << "Buds";
-        QTest::newRow("none: the name it had") << QVariant() << "Buds";
-        QTest::newRow("248 characters: whole") << QVariant(QString(248, u'x')) << QString(248, u'x');
-        QTest::newRow("249 characters: cut") << QVariant(QString(249, u'x')) << QString(247, u'x') + QChar(0x2026);
-        QTest::newRow("10,000 characters: cut") << QVariant(QString(10000, u'x')) << QString(247, u'x') + QChar(0x2026);
+        QTest::newRow("renamed") << QVariant(QStringLiteral("Desk Buds")) << QByteArray() << "Desk Buds";
+        QTest::newRow("empty: the name it had") << QVariant(QString()) << QByteArray("Buds Pro") << "Buds";
+        QTest::newRow("none: the Model Number") << QVariant() << QByteArray("Buds Pro") << "Buds Pro";
+        QTest::newRow("none, no Model Number: Unknown") << QVariant() << QByteArray() << "Unknown";
+        QTest::newRow("248 characters: whole") << QVariant(QString(248, u'x')) << QByteArray() << QString(248, u'x');
+        QTest::newRow("249 characters: cut")
+            << QVariant(QString(249, u'x')) << QByteArray() << QString(247, u'x') + QChar(0x2026);
+        QTest::newRow("10,000 characters: cut")
+            << QVariant(QString(10000, u'x')) << QByteArray() << QString(247, u'x') + QChar(0x2026);
         QTest::newRow("surrogate pairs: cut between them")
-            << QVariant(mouse.repeated(5000)) << mouse.repeated(123) + QChar(0x2026);
+            << QVariant(mouse.repeated(5000)) << QByteArray() << mouse.repeated(123) + QChar(0x2026);
     }
     void nameFollowsThePeripheral()
     {
         QFETCH(QVariant, renamed);
+        QFETCH(QByteArray, modelNumber);
         QFETCH(QString, name);
         Rig rig;
-        rig.central.addPeripheral(buds(kA, QByteArray(1, 50)));
+        std::vector<MemoryCentral::Characteristic> information;
+        if (!modelNumber.isEmpty())
+            information.push_back({ gatt("2A24"), modelNumber });
+        rig.central.addPeripheral(buds(kA, QByteArray(1, 50), information));
         rig.poll();
         QVERIFY(rig.only());
+        // Named by the peripheral, whatever its Model Number.
         QCOMPARE(rig.only()->name(), QStringLiteral("Buds"));
+        QCOMPARE(rig.only()->model(),
+            std::optional<QString>(modelNumber.isEmpty() ? QStringLiteral("Buds") : QString::fromUtf8(modelNumber)));
 
-        auto spec = buds(kA, QByteArray(1, 50));
+        auto spec = buds(kA, QByteArray(1, 50), information);
         spec.name = renamed.isNull() ? std::nullopt : std::optional<QString>(renamed.toString());
         rig.central.addPeripheral(spec);
         rig.finder->refresh();

@@ -90,6 +90,8 @@ private:
     std::optional<QString> m_bluetoothSerial;
     bool m_isDiscovered = false;
     bool m_isConnected = false;
+    // The name the Model Number (2A24) gives, once read: the record's name while the peripheral has none.
+    std::optional<QString> m_modelNumberName;
 };
 
 } // namespace fennic

@@ -9,11 +9,14 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QLoggingCategory>
 #include <QSet>
 
 namespace platform {
 
 namespace {
+    Q_LOGGING_CATEGORY(lcBluetooth, "quenby.platform.bluetooth")
+
     const QString kBluez = QStringLiteral("org.bluez");
     const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
     const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
@@ -58,6 +61,21 @@ namespace {
         argument.endMap();
         return objects;
     }
+
+    // Whether a failed GetManagedObjects says only that BlueZ is not there (never started, or gone before
+    // it answered), which its name's owner tells anyway, rather than that BlueZ does not answer.
+    bool tellsAbsence(const QDBusMessage &reply)
+    {
+        const QString name = reply.errorName();
+        if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+            || name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+            || name == QLatin1String("org.freedesktop.DBus.Error.Disconnected"))
+            return true;
+        // The bus answers for a recipient that left without replying; a reply that never came (a timeout)
+        // comes from no one.
+        return name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+            && reply.service() == QLatin1String("org.freedesktop.DBus");
+    }
 }
 
 BluezCentral::BluezCentral(QDBusConnection bus, QObject *parent)
@@ -70,8 +88,10 @@ BluezCentral::BluezCentral(QDBusConnection bus, QObject *parent)
         return;
     }
     m_watcher = new QDBusServiceWatcher(kBluez, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &BluezCentral::bluezAppeared);
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &BluezCentral::bluezVanished);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &BluezCentral::nameOwnerChanged);
+    // The bus going away (the system bus restarted or gone) tells no owner change: the connection says it.
+    m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+        QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this, SLOT(busDisconnected()));
     m_bus.connect(kBluez, QString(), kObjectManager, QStringLiteral("InterfacesAdded"), this,
         SLOT(interfacesAdded(QDBusMessage)));
     m_bus.connect(kBluez, QString(), kObjectManager, QStringLiteral("InterfacesRemoved"), this,
@@ -84,6 +104,9 @@ BluezCentral::BluezCentral(QDBusConnection bus, QObject *parent)
 BluezCentral::~BluezCentral()
 {
     if (m_bus.isConnected()) {
+        m_bus.disconnect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+            QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+            SLOT(busDisconnected()));
         m_bus.disconnect(kBluez, QString(), kObjectManager, QStringLiteral("InterfacesAdded"), this,
             SLOT(interfacesAdded(QDBusMessage)));
         m_bus.disconnect(kBluez, QString(), kObjectManager, QStringLiteral("InterfacesRemoved"), this,
@@ -128,10 +151,15 @@ BluezPeripheral *BluezCentral::ours(const std::shared_ptr<Peripheral> &periphera
 
 void BluezCentral::fetchObjects(std::function<void(const QString &error)> done)
 {
-    // Requests that meet while one enumeration is on its way share its answer.
-    m_fetchWaiters.push_back(std::move(done));
-    if (m_fetchWaiters.size() > 1)
+    if (m_presence == Presence::busGone) {
+        post([done = std::move(done)] { done(QStringLiteral("the bus is gone")); });
         return;
+    }
+    // Requests that meet while one enumeration is on its way to the same owner share its answer.
+    m_fetchWaiters.push_back(std::move(done));
+    if (m_askedInGeneration == m_generation)
+        return;
+    m_askedInGeneration = m_generation;
     QDBusMessage call = QDBusMessage::createMethodCall(
         kBluez, QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"));
     // BlueZ not running is answered at once, not after the bus has tried to start it (which may take
@@ -139,20 +167,34 @@ void BluezCentral::fetchObjects(std::function<void(const QString &error)> done)
     // later is seen by the watcher.
     call.setAutoStartService(false);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        const QDBusMessage reply = w->reply();
-        QString error;
-        if (auto objects = readObjects(reply)) {
-            treeReceived(std::move(*objects));
-        } else {
-            // BlueZ is not there (or answers nonsense): nothing of it can be used.
-            error = reply.errorMessage().isEmpty() ? QStringLiteral("BlueZ gave no object tree") : reply.errorMessage();
-            setObjects({}, false);
-        }
-        for (const auto &waiter : std::exchange(m_fetchWaiters, {}))
-            waiter(error);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, generation = m_generation](QDBusPendingCallWatcher *w) {
+            w->deleteLater();
+            // Asked of an owner that has gone since (even one answering just before it left): what it gave
+            // went with it, and the new owner, if any, was asked anew.
+            if (generation == m_generation)
+                objectsAnswered(w->reply());
+        });
+}
+
+void BluezCentral::objectsAnswered(const QDBusMessage &reply)
+{
+    m_askedInGeneration.reset();
+    QString error;
+    if (auto objects = readObjects(reply)) {
+        if (m_presence == Presence::unknown)
+            m_presence = Presence::present;
+        treeReceived(std::move(*objects));
+    } else {
+        // BlueZ is not there (or answers nonsense): nothing of it can be used.
+        error = reply.errorMessage().isEmpty() ? QStringLiteral("BlueZ gave no object tree") : reply.errorMessage();
+        if (!tellsAbsence(reply) && !std::exchange(m_saidSilent, true))
+            qCWarning(lcBluetooth).noquote()
+                << QStringLiteral("BlueZ (org.bluez) does not answer (%1); its devices cannot be read").arg(error);
+        setObjects({}, false);
+    }
+    for (const auto &waiter : std::exchange(m_fetchWaiters, {}))
+        waiter(error);
 }
 
 void BluezCentral::whenTreeKnown(std::function<void(const QString &error)> done)
@@ -299,22 +341,24 @@ void BluezCentral::connectPeripheral(const std::shared_ptr<Peripheral> &peripher
     const QDBusMessage call
         = QDBusMessage::createMethodCall(kBluez, p->devicePath(), QLatin1String(kDevice), QStringLiteral("Connect"));
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, shared](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        if (shared->state() != Peripheral::State::connecting)
-            return;
-        const QDBusMessage reply = w->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || m_state != State::poweredOn) {
-            shared->setState(Peripheral::State::disconnected);
-            emit peripheralConnectionFailed(shared,
-                reply.errorMessage().isEmpty() ? QStringLiteral("the connection could not be made")
-                                               : reply.errorMessage());
-            return;
-        }
-        shared->setState(Peripheral::State::connected);
-        shared->ownsConnection = true;
-        emit peripheralConnected(shared);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, shared, generation = m_generation](QDBusPendingCallWatcher *w) {
+            w->deleteLater();
+            // A gone owner's answer is no answer to a connection asked again of the new one.
+            if (shared->state() != Peripheral::State::connecting || generation != m_generation)
+                return;
+            const QDBusMessage reply = w->reply();
+            if (reply.type() != QDBusMessage::ReplyMessage || m_state != State::poweredOn) {
+                shared->setState(Peripheral::State::disconnected);
+                emit peripheralConnectionFailed(shared,
+                    reply.errorMessage().isEmpty() ? QStringLiteral("the connection could not be made")
+                                                   : reply.errorMessage());
+                return;
+            }
+            shared->setState(Peripheral::State::connected);
+            shared->ownsConnection = true;
+            emit peripheralConnected(shared);
+        });
 }
 
 void BluezCentral::cancelPeripheralConnection(const std::shared_ptr<Peripheral> &peripheral)
@@ -425,11 +469,67 @@ void BluezCentral::valueChanged(const QString &path, const QByteArray &bytes)
     }
 }
 
-void BluezCentral::bluezAppeared()
+void BluezCentral::nameOwnerChanged(const QString &, const QString &oldOwner, const QString &newOwner)
 {
-    fetchObjects([](const QString &) {});
+    applyNameOwnerChanged(oldOwner, newOwner);
 }
 
-void BluezCentral::bluezVanished() { setObjects({}, false); }
+void BluezCentral::busDisconnected() { applyBusDisconnected(); }
+
+void BluezCentral::applyNameOwnerChanged(const QString &oldOwner, const QString &newOwner)
+{
+    if (m_presence == Presence::busGone)
+        return;
+    // A new owner that took the name straight from the old one is both: the old one left, the new one came.
+    if (!oldOwner.isEmpty()) {
+        if (m_presence != Presence::away)
+            qCWarning(lcBluetooth).noquote()
+                << QStringLiteral("BlueZ (org.bluez) left the bus; its devices are dropped until it comes back");
+        m_presence = Presence::away;
+        forgetBluez(QStringLiteral("BlueZ left the bus"));
+    }
+    if (!newOwner.isEmpty()) {
+        if (m_presence == Presence::away)
+            qCWarning(lcBluetooth).noquote()
+                << QStringLiteral("BlueZ (org.bluez) came back to the bus; its devices are read afresh");
+        m_presence = Presence::present;
+        m_saidSilent = false;
+        ++m_generation;
+        fetchObjects([](const QString &) {});
+    }
+}
+
+void BluezCentral::applyBusDisconnected()
+{
+    if (m_presence == Presence::busGone)
+        return;
+    qCWarning(lcBluetooth).noquote() << QStringLiteral(
+        "the bus BlueZ (org.bluez) is on is gone; its devices are dropped for the rest of this run");
+    m_presence = Presence::busGone;
+    forgetBluez(QStringLiteral("the bus is gone"));
+}
+
+void BluezCentral::forgetBluez(const QString &reason)
+{
+    ++m_generation;
+    m_objects.clear();
+    m_treeKnown = false;
+    // As BlueZ tells it when a device goes while it runs: each link ends, each connection being made fails;
+    // the radio follows.
+    const QList<std::shared_ptr<BluezPeripheral>> peripherals = m_peripherals.values();
+    for (const auto &p : peripherals) {
+        const Peripheral::State was = p->state();
+        if (was == Peripheral::State::disconnected)
+            continue;
+        p->setState(Peripheral::State::disconnected);
+        if (was == Peripheral::State::connecting)
+            emit peripheralConnectionFailed(p, reason);
+        else
+            emit peripheralDisconnected(p, reason);
+    }
+    for (const auto &waiter : std::exchange(m_fetchWaiters, {}))
+        waiter(reason);
+    reconcile();
+}
 
 } // namespace platform

@@ -303,9 +303,10 @@ void BluezPeripheral::readOverTheAir(const QString &path, const std::shared_ptr<
     call << QVariantMap();
     auto *watcher = new QDBusPendingCallWatcher(m_central->m_bus.asyncCall(call), m_central);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, keep = self(), characteristic, path](QDBusPendingCallWatcher *w) {
+        [this, keep = self(), characteristic, path, generation = m_central->m_generation](QDBusPendingCallWatcher *w) {
             w->deleteLater();
-            if (!acceptsRequests())
+            // A gone owner's answer belongs to the link that went with it, not to one made since.
+            if (!acceptsRequests() || generation != m_central->m_generation)
                 return;
             const auto reading = m_readings.find(path);
             if (reading == m_readings.end())
@@ -338,15 +339,17 @@ void BluezPeripheral::startNotifications(const QString &path)
     const QDBusMessage call = QDBusMessage::createMethodCall(
         kBluez, path, QLatin1String(kGattCharacteristic), QStringLiteral("StartNotify"));
     auto *watcher = new QDBusPendingCallWatcher(m_central->m_bus.asyncCall(call), m_central);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        const auto reading = m_readings.find(path);
-        if (reading == m_readings.end() || reading->second.notify != Reading::Notify::asking)
-            return;
-        // Without notifications the value is read over the air again, once a minute at most.
-        reading->second.notify
-            = w->reply().type() == QDBusMessage::ReplyMessage ? Reading::Notify::on : Reading::Notify::refused;
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, path, generation = m_central->m_generation](QDBusPendingCallWatcher *w) {
+            w->deleteLater();
+            const auto reading = m_readings.find(path);
+            if (!m_central || generation != m_central->m_generation || reading == m_readings.end()
+                || reading->second.notify != Reading::Notify::asking)
+                return;
+            // Without notifications the value is read over the air again, once a minute at most.
+            reading->second.notify
+                = w->reply().type() == QDBusMessage::ReplyMessage ? Reading::Notify::on : Reading::Notify::refused;
+        });
 }
 
 void BluezPeripheral::stopNotifications()

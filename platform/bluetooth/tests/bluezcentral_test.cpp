@@ -3,6 +3,8 @@
 #include "platform/core/bluetoothaddress.h"
 #include "platform/registry/sysfsregistry.h"
 
+#include <QDBusMetaType>
+#include <QDBusVirtualObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -118,6 +120,133 @@ struct Rig {
             return std::nullopt;
         return answered.front().at(2).toString();
     }
+};
+
+// What the central tells, in the order it tells it: "disconnected", "failed" (a connection on its way),
+// "connected", each with the peripheral's name as it was, and "state <n>".
+struct Events {
+    explicit Events(Central &central)
+    {
+        const auto named = [this](const char *what) {
+            return [this, what](const std::shared_ptr<Peripheral> &p) { told << QLatin1String(what) + names[p.get()]; };
+        };
+        QObject::connect(&central, &Central::peripheralDisconnected, &central, named("disconnected "));
+        QObject::connect(&central, &Central::peripheralConnectionFailed, &central, named("failed "));
+        QObject::connect(&central, &Central::peripheralConnected, &central, named("connected "));
+        QObject::connect(&central, &Central::stateUpdated, &central,
+            [this](Central::State state) { told << QStringLiteral("state %1").arg(int(state)); });
+    }
+    void name(const std::shared_ptr<Peripheral> &p, const QString &name) { names[p.get()] = name; }
+
+    QStringList told;
+    std::map<const Peripheral *, QString> names;
+};
+
+// What the central says on stderr about BlueZ, each line by its cause: "left", "back", "silent" (BlueZ does
+// not answer) or "bus gone".
+struct Said {
+    Said()
+    {
+        s_said = this;
+        s_previous = qInstallMessageHandler(&Said::handle);
+    }
+    ~Said()
+    {
+        qInstallMessageHandler(s_previous);
+        s_said = nullptr;
+    }
+    Said(const Said &) = delete;
+    Said &operator=(const Said &) = delete;
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (!s_said || qstrcmp(context.category, "quenby.platform.bluetooth") != 0) {
+            s_previous(type, context, text);
+            return;
+        }
+        const std::pair<const char *, const char *> causes[] = { { "BlueZ (org.bluez) left the bus", "left" },
+            { "BlueZ (org.bluez) came back", "back" }, { "BlueZ (org.bluez) does not answer", "silent" },
+            { "the bus BlueZ (org.bluez) is on is gone", "bus gone" } };
+        for (const auto &[start, cause] : causes) {
+            if (text.startsWith(QLatin1String(start))) {
+                s_said->causes << QLatin1String(cause);
+                return;
+            }
+        }
+        s_said->causes << text;
+    }
+
+    QStringList causes;
+    static inline Said *s_said = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// A BlueZ of the test's own on the bus: it answers GetManagedObjects with one powered adapter and one connected
+// mouse whose level it reads, or with an error, and may leave the bus as soon as it answered.
+class ScriptedBluez final : public QDBusVirtualObject {
+public:
+    enum class Answer { listThenLeave, error };
+
+    explicit ScriptedBluez(Answer answer)
+        : m_answer(answer)
+    {
+    }
+    ~ScriptedBluez() override { leave(); }
+
+    bool start(const QString &address)
+    {
+        using Interfaces = QMap<QString, QVariantMap>;
+        qDBusRegisterMetaType<Interfaces>();
+        qDBusRegisterMetaType<QMap<QDBusObjectPath, Interfaces>>();
+        static int instances = 0;
+        m_name = QStringLiteral("scripted-bluez-%1").arg(++instances);
+        m_bus = QDBusConnection::connectToBus(address, m_name);
+        return m_bus.isConnected() && m_bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath)
+            && m_bus.registerService(QStringLiteral("org.bluez"));
+    }
+    void leave()
+    {
+        if (m_name.isEmpty())
+            return;
+        m_bus.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+        m_bus = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(m_name);
+        m_name.clear();
+    }
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.member() != QLatin1String("GetManagedObjects"))
+            return false;
+        if (m_answer == Answer::error) {
+            connection.send(message.createErrorReply(
+                QStringLiteral("org.bluez.Error.Failed"), QStringLiteral("Resource temporarily unavailable")));
+            return true;
+        }
+        using Interfaces = QMap<QString, QVariantMap>;
+        const QMap<QDBusObjectPath, Interfaces> tree {
+            { QDBusObjectPath(QStringLiteral("/org/bluez/hci0")),
+                { { QStringLiteral("org.bluez.Adapter1"), { { QStringLiteral("Powered"), true } } } } },
+            { QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_DC_2C_26_0A_1B_3F")),
+                { { QStringLiteral("org.bluez.Device1"),
+                      { { QStringLiteral("Address"), kAddress }, { QStringLiteral("Connected"), true },
+                          { QStringLiteral("Alias"), QStringLiteral("Mouse") },
+                          { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("180F") } } } },
+                    { QStringLiteral("org.bluez.Battery1"),
+                        { { QStringLiteral("Percentage"), QVariant::fromValue(uchar(55)) } } } } },
+        };
+        connection.send(message.createReply(QVariant::fromValue(tree)));
+        // Gone right after the answer, before anything more could be asked of it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { leave(); }, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    Answer m_answer;
+    QString m_name;
+    QDBusConnection m_bus { QString() };
 };
 }
 
@@ -554,6 +683,144 @@ private slots:
         // Connecting while off is ignored.
         rig.central->connectPeripheral(p);
         QCOMPARE(p->state(), Peripheral::State::disconnected);
+    }
+
+    // BlueZ stops, or another BlueZ takes its name over at once, or the bus goes: what BlueZ gave goes at once,
+    // told as BlueZ tells a device going (a link made ends, a connection on its way fails), then the radio's
+    // state. The next owner's objects are read afresh: the same peripheral is listed again with its new level.
+    // Each change is said once.
+    void whatBluezGaveGoesWithIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("BlueZ stops, then starts again") << "stop" << QStringList { "left", "back" };
+        QTest::newRow("another BlueZ takes the name over at once") << "replace" << QStringList { "left", "back" };
+        QTest::newRow("the bus goes") << "bus" << QStringList { "bus gone" };
+    }
+    void whatBluezGaveGoesWithIt()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, said);
+        Said stderrLines;
+        Rig rig;
+        QVERIFY2(rig.start(), qPrintable(rig.mock.error()));
+        rig.deviceWithLevel(kAddress, QStringLiteral("Mouse"), { BluezMock::uuid("180F") }, 60);
+        const auto p = rig.retrieveOne();
+        QVERIFY(p && rig.connect(p) && rig.discoverAll(p));
+        const auto level = rig.characteristic(p, "180F", "2A19");
+        QCOMPARE(rig.read(p, level), std::optional<QString>(QString()));
+        QCOMPARE(level->value(), std::optional<QByteArray>(QByteArray(1, char(60))));
+
+        Events events(*rig.central);
+        events.name(p, QStringLiteral("mouse"));
+        const QString unsupported = QStringLiteral("state %1").arg(int(Central::State::unsupported));
+        const QString poweredOn = QStringLiteral("state %1").arg(int(Central::State::poweredOn));
+        if (change == QLatin1String("stop")) {
+            rig.mock.stop();
+            QTRY_COMPARE_WITH_TIMEOUT(events.told, (QStringList { "disconnected mouse", unsupported }), kBound);
+            QVERIFY(!p->name());
+            QVERIFY(!p->services());
+            QVERIFY(rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).empty());
+            QVERIFY2(rig.mock.startAnother(), qPrintable(rig.mock.error()));
+        } else if (change == QLatin1String("replace")) {
+            QVERIFY2(rig.mock.startAnother(), qPrintable(rig.mock.error()));
+        } else {
+            rig.mock.stopBus();
+            QTRY_COMPARE_WITH_TIMEOUT(events.told, (QStringList { "disconnected mouse", unsupported }), kBound);
+            QVERIFY(!p->name());
+            QVERIFY(rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).empty());
+            // Nothing more can come from it; what was said is not said again.
+            QTest::qWait(200);
+            QCOMPARE(events.told, (QStringList { "disconnected mouse", unsupported }));
+            QCOMPARE(stderrLines.causes, said);
+            return;
+        }
+
+        // The central has seen the old one go (the test's own connection may see the new owner earlier), and
+        // the new one's tree, empty yet.
+        QTRY_COMPARE_WITH_TIMEOUT(events.told.mid(0, 2), (QStringList { "disconnected mouse", unsupported }), kBound);
+        QVERIFY(rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).empty());
+        // The new BlueZ's objects, as BlueZ makes them when it starts: the same mouse, at another level.
+        rig.adapter = rig.mock.addAdapter(QStringLiteral("hci0"));
+        rig.deviceWithLevel(kAddress, QStringLiteral("Mouse"), { BluezMock::uuid("180F") }, 55);
+        QVERIFY2(rig.mock.error().isEmpty(), qPrintable(rig.mock.error()));
+        QCOMPARE(rig.retrieveOne(), p);
+        QCOMPARE(events.told, (QStringList { "disconnected mouse", unsupported, poweredOn }));
+        QVERIFY(rig.connect(p) && rig.discoverAll(p));
+        const auto again = rig.characteristic(p, "180F", "2A19");
+        QCOMPARE(rig.read(p, again), std::optional<QString>(QString()));
+        QCOMPARE(again->value(), std::optional<QByteArray>(QByteArray(1, char(55))));
+        QCOMPARE(stderrLines.causes, said);
+    }
+
+    // Fed directly: a link made ends and a connection on its way fails before the radio's state goes, and an
+    // owner's going told twice (the bus's signal, then the end of the connection) is said once.
+    void aConnectionOnItsWayFails()
+    {
+        Said stderrLines;
+        BluezCentral central(QDBusConnection(QStringLiteral("no such connection")));
+        auto device = [](const QString &address) {
+            return BluezCentral::Interfaces { { QStringLiteral("org.bluez.Device1"),
+                { { QStringLiteral("Address"), address }, { QStringLiteral("Connected"), true },
+                    { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("180F") } } } } };
+        };
+        central.treeReceived({ { QStringLiteral("/org/bluez/hci0"),
+                                   { { QStringLiteral("org.bluez.Adapter1"),
+                                       { { QStringLiteral("Powered"), true } } } } },
+            { QStringLiteral("/org/bluez/hci0/dev_DC_2C_26_0A_1B_3F"), device(kAddress) },
+            { QStringLiteral("/org/bluez/hci0/dev_DC_2C_26_0A_1B_40"), device(QStringLiteral("DC:2C:26:0A:1B:40")) } });
+        const auto listed = central.retrieveConnectedPeripherals(kBatteryOrInformation);
+        QCOMPARE(listed.size(), std::size_t(2));
+        Events events(central);
+        events.name(listed[0], QStringLiteral("first"));
+        events.name(listed[1], QStringLiteral("second"));
+        central.connectPeripheral(listed[0]);
+        QTRY_COMPARE(listed[0]->state(), Peripheral::State::connected);
+        central.connectPeripheral(listed[1]);
+        QCOMPARE(listed[1]->state(), Peripheral::State::connecting);
+
+        central.applyNameOwnerChanged(QStringLiteral(":1.7"), QString());
+        QCOMPARE(events.told.size(), 4);
+        QCOMPARE(events.told.front(), QStringLiteral("connected first"));
+        // The peripherals in any order, the radio last.
+        QStringList peripherals = events.told.mid(1, 2);
+        peripherals.sort();
+        QCOMPARE(peripherals, (QStringList { "disconnected first", "failed second" }));
+        QCOMPARE(events.told.back(), QStringLiteral("state %1").arg(int(Central::State::unsupported)));
+        // The connection's answer, on its way from before, finds it failed already.
+        QTest::qWait(50);
+        QCOMPARE(events.told.size(), 4);
+        QCOMPARE(listed[1]->state(), Peripheral::State::disconnected);
+        central.applyBusDisconnected();
+        QCOMPARE(events.told.size(), 4);
+        QCOMPARE(stderrLines.causes, (QStringList { "left", "bus gone" }));
+    }
+
+    // A BlueZ that answers its list and leaves at once gives nothing that stays, and one that answers with an
+    // error is said not to answer, once.
+    void aBluezThatAnswersBadly_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("answers its list and leaves")
+            << int(ScriptedBluez::Answer::listThenLeave) << QStringList { "left" };
+        QTest::newRow("answers with an error") << int(ScriptedBluez::Answer::error) << QStringList { "silent" };
+    }
+    void aBluezThatAnswersBadly()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, said);
+        Said stderrLines;
+        DBusMock bus;
+        QVERIFY2(bus.startBus(), qPrintable(bus.error()));
+        ScriptedBluez bluez(static_cast<ScriptedBluez::Answer>(answer));
+        QVERIFY(bluez.start(bus.address()));
+        BluezCentral central(bus.bus());
+        QTRY_VERIFY_WITH_TIMEOUT(stderrLines.causes == said, kBound);
+        QCOMPARE(central.state(), Central::State::unsupported);
+        QVERIFY(central.retrieveConnectedPeripherals(kBatteryOrInformation).empty());
+        QTest::qWait(100);
+        QCOMPARE(stderrLines.causes, said);
     }
 
     void bluezGoesAway()

@@ -22,6 +22,8 @@ using platform::Central;
 namespace {
 constexpr int kBound = 10000;
 const QString kMouse = QStringLiteral("DC:2C:26:0A:1B:3F");
+// BlueZ's Alias of the mouse while it has neither a Name nor a name from its user.
+const QString kPlaceholder = QStringLiteral("DC-2C-26-0A-1B-3F");
 }
 
 class BluezLowEnergyTest : public QObject {
@@ -91,22 +93,30 @@ private slots:
     // A device BlueZ never learned a Name for is named by what the user called it in the desktop's
     // Bluetooth settings (its Alias) rather than by its Model Number, from the start and after a rename
     // on the next poll; only BlueZ's own Alias, the address with dashes, leaves the naming to the model,
-    // and without a model the device is "Unknown".
+    // and without a model the device is "Unknown". When the user clears the Alias, BlueZ gives the Name
+    // as the Alias, or without one its placeholder: the next poll names the device so again.
     void theUsersAliasOverTheModel_data()
     {
         QTest::addColumn<QString>("alias");
         QTest::addColumn<QVariant>("name"); // null: BlueZ knows none
         QTest::addColumn<QByteArray>("model"); // 2A24; empty: the device has none
         QTest::addColumn<QString>("expected");
-        const QString placeholder = QStringLiteral("DC-2C-26-0A-1B-3F");
+        QTest::addColumn<QString>("cleared"); // after the user's Alias is cleared
         QTest::newRow("the user's Alias, no Name")
-            << "Desk mouse" << QVariant() << QByteArray("MX Anywhere 3") << "Desk mouse";
+            << "Desk mouse" << QVariant() << QByteArray("MX Anywhere 3") << "Desk mouse"
+            << "MX Anywhere 3";
+        QTest::newRow("the user's Alias, no Name, no model")
+            << "Desk mouse" << QVariant() << QByteArray() << "Desk mouse"
+            << "Unknown";
         QTest::newRow("BlueZ's placeholder, no Name: the model")
-            << placeholder << QVariant() << QByteArray("MX Anywhere 3") << "MX Anywhere 3";
+            << kPlaceholder << QVariant() << QByteArray("MX Anywhere 3") << "MX Anywhere 3"
+            << "MX Anywhere 3";
         QTest::newRow("BlueZ's placeholder, no Name, no model")
-            << placeholder << QVariant() << QByteArray() << "Unknown";
+            << kPlaceholder << QVariant() << QByteArray() << "Unknown"
+            << "Unknown";
         QTest::newRow("the Name over the model")
-            << "MX Master 3" << QVariant("MX Master 3") << QByteArray("MX Anywhere 3") << "MX Master 3";
+            << "MX Master 3" << QVariant("MX Master 3") << QByteArray("MX Anywhere 3") << "MX Master 3"
+            << "MX Master 3";
     }
     void theUsersAliasOverTheModel()
     {
@@ -114,6 +124,7 @@ private slots:
         QFETCH(QVariant, name);
         QFETCH(QByteArray, model);
         QFETCH(QString, expected);
+        QFETCH(QString, cleared);
         platform::ScopedUserDefaultsDirectory defaults;
         fennic::LowEnergyPersistency::setNoBatteryServiceDevices({});
         platform::ManualClock clock;
@@ -151,8 +162,8 @@ private slots:
             clock.advance(2s);
             finder.refresh();
         };
-        const std::optional<QString> modelText
-            = model.isEmpty() ? std::optional<QString>(QStringLiteral("Unknown")) : QString::fromUtf8(model);
+        // Without a Model Number the model is what the record was first named.
+        const std::optional<QString> modelText = model.isEmpty() ? expected : QString::fromUtf8(model);
         // Every characteristic read once: the level, and the model where there is one.
         poll();
         QVERIFY(QTest::qWaitFor(
@@ -160,12 +171,23 @@ private slots:
         QCOMPARE(record()->name(), expected);
 
         // The user names the device; the next poll shows it.
-        mock.update(device, deviceInterface, { { QStringLiteral("Alias"), QStringLiteral("Desk mouse") } });
-        QVERIFY(QTest::qWaitFor(
-            [&] { return record()->peripheral()->name() == std::optional<QString>(QStringLiteral("Desk mouse")); },
-            kBound));
+        const QString named = QStringLiteral("Desk mouse 2");
+        mock.update(device, deviceInterface, { { QStringLiteral("Alias"), named } });
+        QVERIFY(
+            QTest::qWaitFor([&] { return record()->peripheral()->name() == std::optional<QString>(named); }, kBound));
+        QCOMPARE(record()->name(), expected);
         poll();
-        QCOMPARE(record()->name(), QStringLiteral("Desk mouse"));
+        QCOMPARE(record()->name(), named);
+
+        // The user clears it: BlueZ's Alias is the Name, else the address with dashes. The next poll follows.
+        mock.update(
+            device, deviceInterface, { { QStringLiteral("Alias"), name.isNull() ? kPlaceholder : name.toString() } });
+        QVERIFY(
+            QTest::qWaitFor([&] { return record()->peripheral()->name() != std::optional<QString>(named); }, kBound));
+        QCOMPARE(record()->name(), named);
+        poll();
+        QCOMPARE(record()->name(), cleared);
+        QVERIFY(record()->isConnected());
     }
 
     void aMinuteOfPollsLeavesTheRadiosAlone()

@@ -47,32 +47,17 @@ public:
     {
         qDBusRegisterMetaType<MockMethod>();
         qDBusRegisterMetaType<QList<MockMethod>>();
-        if (!m_mock.startBus() || !m_mock.startTemplate(QStringLiteral("bluez5"), QStringLiteral("org.bluez")))
-            return false;
-        // The template's generic AddObject and AddProperties stay silent; these send what BlueZ would.
-        const QString manager = QStringLiteral("'org.freedesktop.DBus.ObjectManager'");
-        addMethod(QStringLiteral("Announce"), QStringLiteral("sas"),
-            // A loop, not a comprehension: the mock runs the code with the arguments as locals.
-            QStringLiteral("props = {}\n"
-                           "for name in args[1]:\n"
-                           "    props[name] = objects[args[0]].props[name]\n"
-                           "self.EmitSignal(%1, 'InterfacesAdded', 'oa{sa{sv}}', [dbus.ObjectPath(args[0]), props])")
-                .arg(manager));
-        // BlueZ drops a property it no longer knows (a device's Name) and says so among the invalidated.
-        addMethod(QStringLiteral("Forget"), QStringLiteral("sss"),
-            QStringLiteral("del objects[args[0]].props[args[1]][args[2]]\n"
-                           "objects[args[0]].EmitSignal('org.freedesktop.DBus.Properties', 'PropertiesChanged', "
-                           "'sa{sv}as', [args[1], dbus.Dictionary({}, signature='sv'), [args[2]]])"));
-        addMethod(QStringLiteral("Withdraw"), QStringLiteral("s"),
-            QStringLiteral("self.EmitSignal(%1, 'InterfacesRemoved', 'oas', [dbus.ObjectPath(args[0]), "
-                           "list(objects[args[0]].props.keys())])")
-                .arg(manager));
-        return m_error.isEmpty();
+        return m_mock.startBus() && startBluez();
     }
 
     QDBusConnection bus() const { return m_mock.bus(); }
     /// BlueZ leaves the bus.
     void stop() { m_mock.stopTemplate(); }
+    /// Another BlueZ, with no objects yet (not even an adapter): after stop() BlueZ started again; while one
+    /// runs, a new one that takes the name over at once (the one before keeps running without it).
+    bool startAnother() { return startBluez(); }
+    /// The bus goes away, and BlueZ with it.
+    void stopBus() { m_mock.stopDaemon(); }
     QString error() const { return m_error.isEmpty() ? m_mock.error() : m_error; }
 
     QString addAdapter(const QString &name)
@@ -180,6 +165,32 @@ public:
     }
 
 private:
+    // The template on the bus, with the calls the tests need that it lacks.
+    bool startBluez()
+    {
+        if (!m_mock.startTemplate(QStringLiteral("bluez5"), QStringLiteral("org.bluez")))
+            return false;
+        // The template's generic AddObject and AddProperties stay silent; these send what BlueZ would.
+        const QString manager = QStringLiteral("'org.freedesktop.DBus.ObjectManager'");
+        addMethod(QStringLiteral("Announce"), QStringLiteral("sas"),
+            // A loop, not a comprehension: the mock runs the code with the arguments as locals.
+            QStringLiteral("props = {}\n"
+                           "for name in args[1]:\n"
+                           "    props[name] = objects[args[0]].props[name]\n"
+                           "self.EmitSignal(%1, 'InterfacesAdded', 'oa{sa{sv}}', [dbus.ObjectPath(args[0]), props])")
+                .arg(manager));
+        // BlueZ drops a property it no longer knows (a device's Name) and says so among the invalidated.
+        addMethod(QStringLiteral("Forget"), QStringLiteral("sss"),
+            QStringLiteral("del objects[args[0]].props[args[1]][args[2]]\n"
+                           "objects[args[0]].EmitSignal('org.freedesktop.DBus.Properties', 'PropertiesChanged', "
+                           "'sa{sv}as', [args[1], dbus.Dictionary({}, signature='sv'), [args[2]]])"));
+        addMethod(QStringLiteral("Withdraw"), QStringLiteral("s"),
+            QStringLiteral("self.EmitSignal(%1, 'InterfacesRemoved', 'oas', [dbus.ObjectPath(args[0]), "
+                           "list(objects[args[0]].props.keys())])")
+                .arg(manager));
+        return m_error.isEmpty();
+    }
+
     void addObject(
         const QString &path, const QString &interface, const QVariantMap &properties, const QList<MockMethod> &methods)
     {

@@ -13,9 +13,11 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class DBusMock {
 public:
@@ -62,53 +64,63 @@ public:
     }
 
     /// Starts `python3 -m dbusmock --template <name>` on the bus and waits (bounded) until it owns
-    /// `busName`. `parameters`: the template's parameters as a JSON object (none: its defaults).
+    /// `busName`. `parameters`: the template's parameters as a JSON object (none: its defaults). A template
+    /// started while another one runs takes the name over from it (dbusmock replaces an owner at once); the
+    /// other keeps running without the name until stop().
     bool startTemplate(const QString &templateName, const QString &busName, const QString &parameters = {})
     {
         QDBusServiceWatcher watcher(busName, m_bus, QDBusServiceWatcher::WatchForRegistration);
         QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+        const QString before = m_bus.interface()->serviceOwner(busName).value();
+        if (m_mock->state() != QProcess::NotRunning) {
+            m_replaced.push_back(std::move(m_mock));
+            m_mock = std::make_unique<QProcess>();
+        }
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
         // Templates of system services (bluez5, upower) go to the system bus: the private bus is that too.
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
-        m_mock.setProcessEnvironment(env);
-        m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_mock->setProcessEnvironment(env);
+        m_mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Debian's interpreter: another python3 earlier on PATH may lack the module.
         QStringList arguments { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
             templateName };
         if (!parameters.isEmpty())
             arguments << QStringLiteral("--parameters") << parameters;
-        m_mock.start(QStringLiteral("/usr/bin/python3"), arguments);
-        if (!m_mock.waitForStarted(10000))
-            return fail(QStringLiteral("dbusmock did not start: ") + m_mock.errorString());
-        if (!m_bus.interface()->isServiceRegistered(busName) && !registered.wait(20000))
-            return fail(busName + QStringLiteral(" did not appear on the bus"));
+        m_mock->start(QStringLiteral("/usr/bin/python3"), arguments);
+        if (!m_mock->waitForStarted(10000))
+            return fail(QStringLiteral("dbusmock did not start: ") + m_mock->errorString());
+        if (before.isEmpty()) {
+            if (!m_bus.interface()->isServiceRegistered(busName) && !registered.wait(20000))
+                return fail(busName + QStringLiteral(" did not appear on the bus"));
+        } else if (!QTest::qWaitFor(
+                       [&] {
+                           const QString owner = m_bus.interface()->serviceOwner(busName).value();
+                           return !owner.isEmpty() && owner != before;
+                       },
+                       20000)) {
+            return fail(busName + QStringLiteral(" was not taken over"));
+        }
         return true;
     }
 
     /// Ends the template's process only; the bus stays.
-    void stopTemplate()
+    void stopTemplate() { end(*m_mock); }
+
+    /// Ends the bus daemon only, as when the bus itself goes away; the templates end with it.
+    void stopDaemon()
     {
-        if (m_mock.state() != QProcess::NotRunning) {
-            m_mock.terminate();
-            if (!m_mock.waitForFinished(5000)) {
-                m_mock.kill();
-                m_mock.waitForFinished(5000);
-            }
+        end(m_daemon);
+        for (QProcess *p : processes()) {
+            if (p != &m_daemon && p->state() != QProcess::NotRunning && !p->waitForFinished(5000))
+                end(*p);
         }
     }
 
     void stop()
     {
-        for (QProcess *p : { &m_mock, &m_daemon }) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(5000)) {
-                    p->kill();
-                    p->waitForFinished(5000);
-                }
-            }
-        }
+        for (QProcess *p : processes())
+            end(*p);
         if (!m_connectionName.isEmpty()) {
             m_bus = QDBusConnection(QString());
             QDBusConnection::disconnectFromBus(m_connectionName);
@@ -155,9 +167,31 @@ private:
         return false;
     }
 
+    static void end(QProcess &p)
+    {
+        if (p.state() == QProcess::NotRunning)
+            return;
+        p.terminate();
+        if (!p.waitForFinished(5000)) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+
+    // The templates first, the bus last.
+    std::vector<QProcess *> processes()
+    {
+        std::vector<QProcess *> all { m_mock.get() };
+        for (const auto &p : m_replaced)
+            all.push_back(p.get());
+        all.push_back(&m_daemon);
+        return all;
+    }
+
     std::unique_ptr<QTemporaryDir> m_config;
     QProcess m_daemon;
-    QProcess m_mock;
+    std::unique_ptr<QProcess> m_mock = std::make_unique<QProcess>();
+    std::vector<std::unique_ptr<QProcess>> m_replaced;
     QString m_address;
     QString m_connectionName;
     QDBusConnection m_bus { QString() };

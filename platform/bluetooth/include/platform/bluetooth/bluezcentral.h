@@ -35,10 +35,15 @@ class BluezPeripheral;
 /// that is not a byte from 0 to 100 reads as 255, no level).
 ///
 /// The central asks for BlueZ's object tree when it is made (without bus activation: a BlueZ not running is
-/// said at once, never started by this program) and again when BlueZ appears, and then follows it through
-/// InterfacesAdded, InterfacesRemoved and PropertiesChanged; discoveries answer from it. Reads go over
-/// the air only when they must, as every read wakes the accessory's radio: a characteristic that
-/// notifies is read once and subscribed to (StartNotify), and later reads give the value BlueZ's tree
+/// said at once, never started by this program) and afresh whenever BlueZ's bus name gets a new owner, and
+/// then follows it through InterfacesAdded, InterfacesRemoved and PropertiesChanged; discoveries answer from
+/// it. What BlueZ gave lasts as long as its bus name keeps its owner: when the owner goes (BlueZ stopped,
+/// crashed or replaced) or the bus itself does, the tree goes at once, as if every object had gone: each
+/// connected peripheral tells peripheralDisconnected, each connection on its way peripheralConnectionFailed,
+/// then the radio becomes unsupported. An answer the gone owner still sends is not taken. That BlueZ left,
+/// came back or does not answer is said on stderr once each time it happens (`quenby.platform.bluetooth`).
+/// Reads go over the air only when they must, as every read wakes the accessory's radio: a characteristic
+/// that notifies is read once and subscribed to (StartNotify), and later reads give the value BlueZ's tree
 /// holds; one that cannot notify is read over the air at most once a minute, the tree answering
 /// between. A changed value in the tree of a characteristic handed out is told at once, as a
 /// notification is (valueUpdated without a read). Connecting to a device the system
@@ -76,19 +81,30 @@ public:
     void applyInterfacesRemoved(const QString &path, const QStringList &names);
     void applyPropertiesChanged(
         const QString &path, const QString &interfaceName, const QVariantMap &changed, const QStringList &removed);
+    /// BlueZ's bus name changed hands (NameOwnerChanged); an empty owner is none.
+    void applyNameOwnerChanged(const QString &oldOwner, const QString &newOwner);
+    /// The bus connection ended: nothing on it can be reached again in this run.
+    void applyBusDisconnected();
 
 private slots:
     void interfacesAdded(const QDBusMessage &message);
     void interfacesRemoved(const QDBusMessage &message);
     void propertiesChanged(const QDBusMessage &message);
-    void bluezAppeared();
-    void bluezVanished();
+    void nameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
+    void busDisconnected();
 
 private:
     friend class BluezPeripheral;
 
+    /// Where BlueZ is, as far as the central knows.
+    enum class Presence { unknown, present, away, busGone };
+
     /// Re-reads the object tree; `done` gets an empty text on success, the error otherwise.
     void fetchObjects(std::function<void(const QString &error)> done);
+    /// The answer of GetManagedObjects for the owner of the moment.
+    void objectsAnswered(const QDBusMessage &reply);
+    /// BlueZ's owner (or the bus) is gone: everything it gave goes, and those waiting for it are told `reason`.
+    void forgetBluez(const QString &reason);
     /// Runs `done` from the event loop once the tree is known (fetching it only when it is not).
     void whenTreeKnown(std::function<void(const QString &error)> done);
     void setObjects(Objects objects, bool known);
@@ -112,6 +128,12 @@ private:
     bool m_treeKnown = false;
     QHash<QUuid, std::shared_ptr<BluezPeripheral>> m_peripherals;
     std::vector<std::function<void(const QString &)>> m_fetchWaiters;
+    // Counts the changes of BlueZ's owner: an answer to a request made before the last change is the gone
+    // owner's, and the request for the present owner is the one made in its generation.
+    quint64 m_generation = 0;
+    std::optional<quint64> m_askedInGeneration;
+    Presence m_presence = Presence::unknown;
+    bool m_saidSilent = false;
 };
 
 } // namespace platform
