@@ -92,6 +92,47 @@ private:
     QList<int> m_taken;
 };
 
+// A home folder where settings are kept with the user's dotfiles: folders "settings", "dotfiles/inner" and
+// "middle", and links made from "<link>=<what it names>" below it (a target starting with "/" is made absolute
+// within the home folder).
+class LinkedHome {
+public:
+    QString filePath(const QString &name) const { return m_home.filePath(name); }
+
+    bool make(const QStringList &links)
+    {
+        for (const char *folder : { "settings", "dotfiles/inner", "middle" }) {
+            if (!QDir(m_home.path()).mkpath(QLatin1String(folder)))
+                return false;
+        }
+        for (const QString &link : links) {
+            QString target = link.section(u'=', 1);
+            if (target.startsWith(u'/'))
+                target = m_home.path() + target;
+            const QString at = m_home.filePath(link.section(u'=', 0, 0));
+            if (!QFile::link(target, at))
+                return false;
+            m_pointed[at] = QFile::symLinkTarget(at);
+        }
+        return true;
+    }
+
+    // The first link that is no longer the link it was made as; empty while every one is.
+    QString changedLink() const
+    {
+        for (auto it = m_pointed.cbegin(); it != m_pointed.cend(); ++it) {
+            if (!QFileInfo(it.key()).isSymLink() || QFile::symLinkTarget(it.key()) != it.value())
+                return it.key();
+        }
+        return {};
+    }
+    QStringList links() const { return m_pointed.keys(); }
+
+private:
+    QTemporaryDir m_home;
+    QMap<QString, QString> m_pointed;
+};
+
 // The ways a settings file can be there and yet not be readable.
 enum class Unreadable { NoPermission, Fifo, Directory, NoFreeDescriptors };
 }
@@ -459,19 +500,9 @@ private slots:
     void staleTemporaryCopiesBesideALinkedFileGo()
     {
         QFETCH(QStringList, links);
-        QTemporaryDir home;
-        for (const char *folder : { "settings", "dotfiles/inner", "middle" })
-            QVERIFY(QDir(home.path()).mkpath(QLatin1String(folder)));
+        LinkedHome home;
+        QVERIFY(home.make(links));
         ScopedUserDefaultsDirectory dir(home.filePath("settings"));
-        QMap<QString, QString> pointed;
-        for (const QString &link : links) {
-            QString target = link.section(u'=', 1);
-            if (target.startsWith(u'/'))
-                target = home.path() + target;
-            const QString at = home.filePath(link.section(u'=', 0, 0));
-            QVERIFY(QFile::link(target, at));
-            pointed[at] = QFile::symLinkTarget(at);
-        }
         // The first write makes the file the links name.
         UserDefaults("shared").set("Names", Value("custom"));
         const QString real = home.filePath("dotfiles/quenby.plist");
@@ -509,15 +540,11 @@ private slots:
         QCOMPARE(errors.lines().filter("removed").size(), 2);
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
             QCOMPARE(readFile(it.key()), it.value());
-        for (auto it = pointed.cbegin(); it != pointed.cend(); ++it) {
-            QVERIFY(QFileInfo(it.key()).isSymLink());
-            QCOMPARE(QFile::symLinkTarget(it.key()), it.value());
-        }
+        QCOMPARE(home.changedLink(), QString());
 
         UserDefaults("shared").set("Names", Value("new"));
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("new"));
-        for (auto it = pointed.cbegin(); it != pointed.cend(); ++it)
-            QCOMPARE(QFile::symLinkTarget(it.key()), it.value());
+        QCOMPARE(home.changedLink(), QString());
         QVERIFY(readFile(real).contains("new"));
         kept.remove(real);
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
@@ -540,16 +567,9 @@ private slots:
     void aDamagedFileBehindLinksIsMovedAsideBesideIt()
     {
         QFETCH(QStringList, links);
-        QTemporaryDir home;
-        for (const char *folder : { "settings", "dotfiles", "middle" })
-            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        LinkedHome home;
+        QVERIFY(home.make(links));
         ScopedUserDefaultsDirectory dir(home.filePath("settings"));
-        QMap<QString, QString> pointed;
-        for (const QString &link : links) {
-            const QString at = home.filePath(link.section(u'=', 0, 0));
-            QVERIFY(QFile::link(link.section(u'=', 1), at));
-            pointed[at] = QFile::symLinkTarget(at);
-        }
         const QString real = home.filePath("dotfiles/quenby.plist");
         QVERIFY(writeOldFile(real, "damaged"));
 
@@ -562,19 +582,14 @@ private slots:
         QCOMPARE(errors.lines().filter("not a readable property list").size(), 1);
         for (const char *folder : { "settings", "middle" })
             QCOMPARE(QDir(home.filePath(QLatin1String(folder))).entryList({ "*corrupt*" }, QDir::AllEntries), QStringList());
-        for (auto it = pointed.cbegin(); it != pointed.cend(); ++it) {
-            QVERIFY2(QFileInfo(it.key()).isSymLink(), qPrintable(it.key()));
-            QCOMPARE(QFile::symLinkTarget(it.key()), it.value());
-        }
+        QCOMPARE(home.changedLink(), QString());
 
         defaults.set("Names", Value("custom"));
         QVERIFY(QFileInfo(real).isFile() && !QFileInfo(real).isSymLink());
         QVERIFY(readFile(real).contains("custom"));
-        for (auto it = pointed.cbegin(); it != pointed.cend(); ++it) {
-            QVERIFY(QFileInfo(it.key()).isSymLink());
-            QCOMPARE(QFile::symLinkTarget(it.key()), it.value());
-            QVERIFY(readFile(it.key()).contains("custom"));
-        }
+        QCOMPARE(home.changedLink(), QString());
+        for (const QString &link : home.links())
+            QVERIFY2(readFile(link).contains("custom"), qPrintable(link));
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
     }
 
