@@ -62,6 +62,53 @@ namespace {
         return objects;
     }
 
+    // The changes BlueZ announces, as they act on a tree. Each sets what it names (or takes it away) whatever
+    // the tree held, so a change applied again to a tree that already holds it changes nothing.
+    void addInterfaces(BluezCentral::Objects &objects, const QString &path, const BluezCentral::Interfaces &added)
+    {
+        BluezCentral::Interfaces &interfaces = objects[path];
+        for (auto it = added.begin(); it != added.end(); ++it)
+            interfaces.insert(it.key(), it.value());
+    }
+
+    void removeInterfaces(BluezCentral::Objects &objects, const QString &path, const QStringList &names)
+    {
+        auto object = objects.find(path);
+        if (object == objects.end())
+            return;
+        for (const QString &name : names)
+            object->second.remove(name);
+        if (object->second.isEmpty())
+            objects.erase(object);
+    }
+
+    // False when the tree has no such interface of that object, which then changes nothing.
+    bool changeProperties(BluezCentral::Objects &objects, const QString &path, const QString &name,
+        const QVariantMap &changed, const QStringList &removed)
+    {
+        auto object = objects.find(path);
+        if (object == objects.end())
+            return false;
+        const auto found = object->second.find(name);
+        if (found == object->second.end())
+            return false;
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            found->insert(it.key(), it.value());
+        for (const QString &gone : removed)
+            found->remove(gone);
+        return true;
+    }
+
+    void setValue(BluezCentral::Objects &objects, const QString &path, const QByteArray &value)
+    {
+        const auto object = objects.find(path);
+        if (object == objects.end())
+            return;
+        const auto found = object->second.find(QLatin1String(kGattCharacteristic));
+        if (found != object->second.end())
+            found->insert(QStringLiteral("Value"), value);
+    }
+
     // Whether a failed GetManagedObjects says only that BlueZ is not there (never started, or gone before
     // it answered), which its name's owner tells anyway, rather than that BlueZ does not answer.
     bool tellsAbsence(const QDBusMessage &reply)
@@ -160,13 +207,15 @@ void BluezCentral::fetchObjects(std::function<void(const QString &error)> done)
     if (m_askedInGeneration == m_generation)
         return;
     m_askedInGeneration = m_generation;
+    // What was told before the request is in its answer; what is told from now on may not be.
+    m_changesSinceAsked.clear();
     QDBusMessage call = QDBusMessage::createMethodCall(
         kBluez, QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"));
     // BlueZ not running is answered at once, not after the bus has tried to start it (which may take
     // long, or fail only at its timeout): the program's start waits for this answer. BlueZ started
     // later is seen by the watcher.
     call.setAutoStartService(false);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_treeTimeout), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, generation = m_generation](QDBusPendingCallWatcher *w) {
             w->deleteLater();
@@ -191,7 +240,8 @@ void BluezCentral::objectsAnswered(const QDBusMessage &reply)
         if (!tellsAbsence(reply) && !std::exchange(m_saidSilent, true))
             qCWarning(lcBluetooth).noquote()
                 << QStringLiteral("BlueZ (org.bluez) does not answer (%1); its devices cannot be read").arg(error);
-        setObjects({}, false);
+        // Still, what BlueZ told while it was asked stands.
+        setObjects(withChangesSinceAsked({}), false);
     }
     for (const auto &waiter : std::exchange(m_fetchWaiters, {}))
         waiter(error);
@@ -208,12 +258,14 @@ void BluezCentral::whenTreeKnown(std::function<void(const QString &error)> done)
 
 void BluezCentral::setTreeValue(const QString &path, const QByteArray &value)
 {
-    const auto object = m_objects.find(path);
-    if (object == m_objects.end())
-        return;
-    const auto found = object->second.find(QLatin1String(kGattCharacteristic));
-    if (found != object->second.end())
-        found->insert(QStringLiteral("Value"), value);
+    setValue(m_objects, path, value);
+    remember([path, value](Objects &objects) { setValue(objects, path, value); });
+}
+
+void BluezCentral::remember(Change change)
+{
+    if (m_askedInGeneration == m_generation)
+        m_changesSinceAsked.push_back(std::move(change));
 }
 
 void BluezCentral::setObjects(Objects objects, bool known)
@@ -383,7 +435,17 @@ void BluezCentral::cancelPeripheralConnection(const std::shared_ptr<Peripheral> 
     });
 }
 
-void BluezCentral::treeReceived(Objects objects) { setObjects(std::move(objects), true); }
+void BluezCentral::treeReceived(Objects objects) { setObjects(withChangesSinceAsked(std::move(objects)), true); }
+
+BluezCentral::Objects BluezCentral::withChangesSinceAsked(Objects objects)
+{
+    // An answer tells the tree as it was at some moment after it was asked for, and every change since is told
+    // too, though not always handed on here after the answer: each applied again on top of it, in the order told,
+    // every change counts whether the answer held it already or not.
+    for (const Change &change : std::exchange(m_changesSinceAsked, {}))
+        change(objects);
+    return objects;
+}
 
 void BluezCentral::interfacesAdded(const QDBusMessage &message)
 {
@@ -395,9 +457,8 @@ void BluezCentral::interfacesAdded(const QDBusMessage &message)
 
 void BluezCentral::applyInterfacesAdded(const QString &path, const Interfaces &added)
 {
-    Interfaces &interfaces = m_objects[path];
-    for (auto it = added.begin(); it != added.end(); ++it)
-        interfaces.insert(it.key(), it.value());
+    addInterfaces(m_objects, path, added);
+    remember([path, added](Objects &objects) { addInterfaces(objects, path, added); });
     reconcile();
 }
 
@@ -411,13 +472,11 @@ void BluezCentral::interfacesRemoved(const QDBusMessage &message)
 
 void BluezCentral::applyInterfacesRemoved(const QString &path, const QStringList &names)
 {
-    auto object = m_objects.find(path);
-    if (object == m_objects.end())
+    // Kept even when the tree here lacks the object: the answer on its way may still hold it.
+    remember([path, names](Objects &objects) { removeInterfaces(objects, path, names); });
+    if (m_objects.find(path) == m_objects.end())
         return;
-    for (const QString &name : names)
-        object->second.remove(name);
-    if (object->second.isEmpty())
-        m_objects.erase(object);
+    removeInterfaces(m_objects, path, names);
     reconcile();
 }
 
@@ -434,16 +493,11 @@ void BluezCentral::propertiesChanged(const QDBusMessage &message)
 void BluezCentral::applyPropertiesChanged(
     const QString &path, const QString &name, const QVariantMap &changed, const QStringList &removed)
 {
-    auto object = m_objects.find(path);
-    if (object == m_objects.end())
+    // Kept even when the tree here lacks the interface: the answer on its way may hold it.
+    remember(
+        [path, name, changed, removed](Objects &objects) { changeProperties(objects, path, name, changed, removed); });
+    if (!changeProperties(m_objects, path, name, changed, removed))
         return;
-    const auto found = object->second.find(name);
-    if (found == object->second.end())
-        return;
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
-        found->insert(it.key(), it.value());
-    for (const QString &gone : removed)
-        found->remove(gone);
 
     if (name == QLatin1String(kGattCharacteristic)) {
         const QVariant value = changed.value(QStringLiteral("Value"));
@@ -513,6 +567,7 @@ void BluezCentral::forgetBluez(const QString &reason)
 {
     ++m_generation;
     m_objects.clear();
+    m_changesSinceAsked.clear();
     m_treeKnown = false;
     // As BlueZ tells it when a device goes while it runs: each link ends, each connection being made fails;
     // the radio follows.

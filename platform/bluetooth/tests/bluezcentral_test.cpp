@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using platform::BluetoothUuid;
 using platform::BluezCentral;
@@ -26,39 +27,9 @@ BluetoothUuid gatt(const char *text) { return BluetoothUuid::fromString(QString:
 
 const QList<BluetoothUuid> kBatteryOrInformation { gatt("180F"), gatt("180A") };
 
-// A mock BlueZ and a central on it.
-struct Rig {
-    BluezMock mock;
+// What a test asks of a central, each answered in turn and waited for (bounded).
+struct CentralSteps {
     std::unique_ptr<BluezCentral> central;
-    QString adapter;
-
-    bool start(bool withAdapter = true)
-    {
-        if (!mock.start())
-            return false;
-        if (withAdapter)
-            adapter = mock.addAdapter(QStringLiteral("hci0"));
-        central = std::make_unique<BluezCentral>(mock.bus());
-        return QTest::qWaitFor([&] { return central->state() != Central::State::unknown; }, kBound);
-    }
-
-    // A connected device offering `uuids`; its path.
-    QString connectedDevice(const QString &address, const QString &name, const QStringList &uuids)
-    {
-        const QString path = mock.addDevice(address, name);
-        mock.update(path, QStringLiteral("org.bluez.Device1"), { { QStringLiteral("UUIDs"), uuids } });
-        mock.connectDevice(address);
-        return path;
-    }
-
-    // A connected device offering `uuids` whose level BlueZ reports (Battery1); its path.
-    QString deviceWithLevel(const QString &address, const QString &name, const QStringList &uuids, uchar percentage)
-    {
-        const QString path = connectedDevice(address, name, uuids);
-        mock.addInterface(
-            path, QStringLiteral("org.bluez.Battery1"), { { "Percentage", QVariant::fromValue(percentage) } });
-        return path;
-    }
 
     std::shared_ptr<Peripheral> retrieveOne(const QList<BluetoothUuid> &services = kBatteryOrInformation)
     {
@@ -122,6 +93,43 @@ struct Rig {
     }
 };
 
+// A mock BlueZ and a central on it.
+struct Rig : CentralSteps {
+    BluezMock mock;
+    QString adapter;
+
+    // The central goes before the bus it is on.
+    ~Rig() { central.reset(); }
+
+    bool start(bool withAdapter = true)
+    {
+        if (!mock.start())
+            return false;
+        if (withAdapter)
+            adapter = mock.addAdapter(QStringLiteral("hci0"));
+        central = std::make_unique<BluezCentral>(mock.bus());
+        return QTest::qWaitFor([&] { return central->state() != Central::State::unknown; }, kBound);
+    }
+
+    // A connected device offering `uuids`; its path.
+    QString connectedDevice(const QString &address, const QString &name, const QStringList &uuids)
+    {
+        const QString path = mock.addDevice(address, name);
+        mock.update(path, QStringLiteral("org.bluez.Device1"), { { QStringLiteral("UUIDs"), uuids } });
+        mock.connectDevice(address);
+        return path;
+    }
+
+    // A connected device offering `uuids` whose level BlueZ reports (Battery1); its path.
+    QString deviceWithLevel(const QString &address, const QString &name, const QStringList &uuids, uchar percentage)
+    {
+        const QString path = connectedDevice(address, name, uuids);
+        mock.addInterface(
+            path, QStringLiteral("org.bluez.Battery1"), { { "Percentage", QVariant::fromValue(percentage) } });
+        return path;
+    }
+};
+
 // What the central tells, in the order it tells it: "disconnected", "failed" (a connection on its way),
 // "connected", each with the peripheral's name as it was, and "state <n>".
 struct Events {
@@ -181,29 +189,86 @@ struct Said {
     static inline QtMessageHandler s_previous = nullptr;
 };
 
-// A BlueZ of the test's own on the bus: it answers GetManagedObjects with one powered adapter and one connected
-// mouse whose level it reads, or with an error, and may leave the bus as soon as it answered.
+// A BlueZ of the test's own on the bus, whose every move the test makes. It answers GetManagedObjects with the
+// tree it is given (or with an error, or lists and leaves the bus as soon as it answered), or, holding its calls,
+// keeps each call (ReadValue too) until the test answers it; it takes and gives up BlueZ's name and tells changes
+// when the test says so. Its calls are handled on the test's thread, so a held call waits for the test alone.
 class ScriptedBluez final : public QDBusVirtualObject {
 public:
-    enum class Answer { listThenLeave, error };
+    using Interfaces = QMap<QString, QVariantMap>;
+    using Tree = QMap<QDBusObjectPath, Interfaces>;
+    enum class Answer { tree, listThenLeave, error, hold };
 
-    explicit ScriptedBluez(Answer answer)
+    static inline const QString kAdapterPath = QStringLiteral("/org/bluez/hci0");
+    static inline const QString kMousePath = QStringLiteral("/org/bluez/hci0/dev_DC_2C_26_0A_1B_3F");
+    static inline const QString kLevelPath = kMousePath + QStringLiteral("/service0010/char0011");
+
+    explicit ScriptedBluez(Answer answer, Tree tree = mouseTree(55))
         : m_answer(answer)
+        , m_tree(std::move(tree))
     {
     }
     ~ScriptedBluez() override { leave(); }
 
-    bool start(const QString &address)
+    // One powered adapter.
+    static Tree adapterTree(bool powered = true)
     {
-        using Interfaces = QMap<QString, QVariantMap>;
+        return { { QDBusObjectPath(kAdapterPath),
+            { { QStringLiteral("org.bluez.Adapter1"), { { QStringLiteral("Powered"), powered } } } } } };
+    }
+    // The adapter's mouse as BlueZ shows it: Device1, with the level BlueZ reads itself (Battery1).
+    static Interfaces mouse(int percentage, bool connected = true)
+    {
+        return { { QStringLiteral("org.bluez.Device1"),
+                     { { QStringLiteral("Address"), kAddress }, { QStringLiteral("Connected"), connected },
+                         { QStringLiteral("Alias"), QStringLiteral("Mouse") },
+                         { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("180F") } } } },
+            { QStringLiteral("org.bluez.Battery1"),
+                { { QStringLiteral("Percentage"), QVariant::fromValue(uchar(percentage)) } } } };
+    }
+    // A powered adapter with its connected mouse at `percentage`.
+    static Tree mouseTree(int percentage)
+    {
+        Tree tree = adapterTree();
+        tree.insert(QDBusObjectPath(kMousePath), mouse(percentage));
+        return tree;
+    }
+    // A powered adapter with its connected mouse whose Battery service is BlueZ's GATT objects: its level is read
+    // over the air (ReadValue), for it cannot notify.
+    static Tree gattMouseTree()
+    {
+        Tree tree = adapterTree();
+        Interfaces device = mouse(0);
+        device.remove(QStringLiteral("org.bluez.Battery1"));
+        tree.insert(QDBusObjectPath(kMousePath), device);
+        const QString service = kMousePath + QStringLiteral("/service0010");
+        tree.insert(QDBusObjectPath(service),
+            { { QLatin1String(BluezMock::kGattService),
+                { { QStringLiteral("UUID"), BluezMock::uuid("180F") }, { QStringLiteral("Primary"), true },
+                    { QStringLiteral("Device"), QVariant::fromValue(QDBusObjectPath(kMousePath)) } } } });
+        tree.insert(QDBusObjectPath(kLevelPath),
+            { { QLatin1String(BluezMock::kGattCharacteristic),
+                { { QStringLiteral("UUID"), BluezMock::uuid("2A19") },
+                    { QStringLiteral("Service"), QVariant::fromValue(QDBusObjectPath(service)) },
+                    { QStringLiteral("Flags"), QStringList { QStringLiteral("read") } } } } });
+        return tree;
+    }
+
+    // On the bus at `address`, as org.bluez unless `takeName` is false.
+    bool start(const QString &address, bool takeName = true)
+    {
         qDBusRegisterMetaType<Interfaces>();
-        qDBusRegisterMetaType<QMap<QDBusObjectPath, Interfaces>>();
+        qDBusRegisterMetaType<Tree>();
         static int instances = 0;
         m_name = QStringLiteral("scripted-bluez-%1").arg(++instances);
         m_bus = QDBusConnection::connectToBus(address, m_name);
         return m_bus.isConnected() && m_bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath)
-            && m_bus.registerService(QStringLiteral("org.bluez"));
+            && (!takeName || this->takeName());
     }
+    bool takeName() { return m_bus.registerService(QStringLiteral("org.bluez")); }
+    // Gives BlueZ's name up and stays on the bus, so it can still answer what it was asked.
+    bool giveUpName() { return m_bus.unregisterService(QStringLiteral("org.bluez")); }
+    // Leaves the bus.
     void leave()
     {
         if (m_name.isEmpty())
@@ -213,10 +278,69 @@ public:
         QDBusConnection::disconnectFromBus(m_name);
         m_name.clear();
     }
+    QString uniqueName() const { return m_bus.baseService(); }
+
+    // Waits (bounded) until `member` was asked of it and is held; that call.
+    std::optional<QDBusMessage> held(const QString &member)
+    {
+        const qsizetype at = heldAt(member);
+        return at < 0 ? std::nullopt : std::optional<QDBusMessage>(m_held.at(at));
+    }
+    // Answers the held call `member` with an error of BlueZ's own; false when none is held.
+    bool fail(const QString &member)
+    {
+        const qsizetype at = heldAt(member);
+        return at >= 0
+            && m_bus.send(m_held.takeAt(at).createErrorReply(
+                QStringLiteral("org.bluez.Error.Failed"), QStringLiteral("Resource temporarily unavailable")));
+    }
+    // Answers the held call `member` with `answer`; false when none is held.
+    bool answer(const QString &member, const QVariant &answer)
+    {
+        const qsizetype at = heldAt(member);
+        return at >= 0 && m_bus.send(m_held.takeAt(at).createReply(answer));
+    }
+
+    void tellAdded(const QString &path, const Interfaces &interfaces)
+    {
+        tell(QStringLiteral("/"), "org.freedesktop.DBus.ObjectManager", "InterfacesAdded",
+            { QVariant::fromValue(QDBusObjectPath(path)), QVariant::fromValue(interfaces) });
+    }
+    void tellRemoved(const QString &path, const QStringList &interfaces)
+    {
+        tell(QStringLiteral("/"), "org.freedesktop.DBus.ObjectManager", "InterfacesRemoved",
+            { QVariant::fromValue(QDBusObjectPath(path)), interfaces });
+    }
+    void tellChanged(const QString &path, const QString &interface, const QVariantMap &changed)
+    {
+        tell(path, "org.freedesktop.DBus.Properties", "PropertiesChanged", { interface, changed, QStringList() });
+    }
+
+    // Returns once what it sent before has reached `bus` and been handed on there: a call of the other's is
+    // answered only after everything this one sent earlier (the bus keeps one sender's order), and Qt hands on
+    // what arrived before the answer first.
+    bool heardBy(const QDBusConnection &bus)
+    {
+        QDBusMessage ping = QDBusMessage::createMethodCall(
+            uniqueName(), QStringLiteral("/"), QStringLiteral("org.quenby.Test"), QStringLiteral("Ping"));
+        QDBusPendingCall call = bus.asyncCall(ping, kBound);
+        if (!QTest::qWaitFor([&] { return call.isFinished(); }, kBound))
+            return false;
+        QCoreApplication::processEvents();
+        return !call.isError();
+    }
 
     QString introspect(const QString &) const override { return {}; }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
+        if (message.member() == QLatin1String("Ping")) {
+            connection.send(message.createReply());
+            return true;
+        }
+        if (m_answer == Answer::hold) {
+            m_held.append(message);
+            return true;
+        }
         if (message.member() != QLatin1String("GetManagedObjects"))
             return false;
         if (m_answer == Answer::error) {
@@ -224,29 +348,75 @@ public:
                 QStringLiteral("org.bluez.Error.Failed"), QStringLiteral("Resource temporarily unavailable")));
             return true;
         }
-        using Interfaces = QMap<QString, QVariantMap>;
-        const QMap<QDBusObjectPath, Interfaces> tree {
-            { QDBusObjectPath(QStringLiteral("/org/bluez/hci0")),
-                { { QStringLiteral("org.bluez.Adapter1"), { { QStringLiteral("Powered"), true } } } } },
-            { QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_DC_2C_26_0A_1B_3F")),
-                { { QStringLiteral("org.bluez.Device1"),
-                      { { QStringLiteral("Address"), kAddress }, { QStringLiteral("Connected"), true },
-                          { QStringLiteral("Alias"), QStringLiteral("Mouse") },
-                          { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("180F") } } } },
-                    { QStringLiteral("org.bluez.Battery1"),
-                        { { QStringLiteral("Percentage"), QVariant::fromValue(uchar(55)) } } } } },
-        };
-        connection.send(message.createReply(QVariant::fromValue(tree)));
-        // Gone right after the answer, before anything more could be asked of it.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [this] { leave(); }, Qt::QueuedConnection);
+        connection.send(message.createReply(QVariant::fromValue(m_tree)));
+        if (m_answer == Answer::listThenLeave) {
+            // Gone right after the answer, before anything more could be asked of it.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [this] { leave(); }, Qt::QueuedConnection);
+        }
         return true;
     }
 
 private:
+    // Where the first held call `member` is, once one is (waited for, bounded); -1 when none came.
+    qsizetype heldAt(const QString &member)
+    {
+        qsizetype at = -1;
+        // At the bound, none came: -1 says so.
+        [[maybe_unused]] const bool came = QTest::qWaitFor(
+            [&] {
+                const auto found = std::find_if(
+                    m_held.cbegin(), m_held.cend(), [&](const QDBusMessage &call) { return call.member() == member; });
+                at = found == m_held.cend() ? -1 : found - m_held.cbegin();
+                return at >= 0;
+            },
+            kBound);
+        return at;
+    }
+
+    void tell(const QString &path, const char *interface, const char *name, const QVariantList &arguments)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(path, QLatin1String(interface), QLatin1String(name));
+        signal.setArguments(arguments);
+        m_bus.send(signal);
+    }
+
     Answer m_answer;
+    Tree m_tree;
+    QList<QDBusMessage> m_held;
     QString m_name;
     QDBusConnection m_bus { QString() };
+};
+
+// A central on a bus of its own, with the test's BlueZ beside it.
+struct ScriptedRig : CentralSteps {
+    DBusMock bus;
+
+    ~ScriptedRig() { central.reset(); }
+
+    bool start()
+    {
+        if (!bus.startBus())
+            return false;
+        central = std::make_unique<BluezCentral>(bus.bus());
+        return true;
+    }
+    // The levels of the connected peripherals offering the Battery service, as read now; one with no level
+    // (or whose read fails) as -1.
+    std::vector<int> levels()
+    {
+        std::vector<int> out;
+        for (const auto &p : central->retrieveConnectedPeripherals(kBatteryOrInformation)) {
+            int level = -1;
+            if ((p->state() == Peripheral::State::connected || connect(p)) && discoverAll(p)) {
+                const auto c = characteristic(p, "180F", "2A19");
+                if (c && read(p, c) == std::optional<QString>(QString()) && c->value() && c->value()->size() == 1)
+                    level = uchar(c->value()->front());
+            }
+            out.push_back(level);
+        }
+        return out;
+    }
 };
 }
 
@@ -821,6 +991,194 @@ private slots:
         QVERIFY(central.retrieveConnectedPeripherals(kBatteryOrInformation).empty());
         QTest::qWait(100);
         QCOMPARE(stderrLines.causes, said);
+    }
+
+    // A change BlueZ tells while its tree is read counts, though the answer was taken before it (or is an error).
+    // The test's BlueZ holds its answer back until the central has taken the change, then answers with the tree as
+    // it was asked. `levels`: the levels the connected mice read, one a mouse; a level of -1 is listed and not read
+    // (the tree is not known after an error).
+    void aChangeToldWhileTheTreeIsReadIsKept_data()
+    {
+        using Tree = ScriptedBluez::Tree;
+        QTest::addColumn<std::optional<Tree>>("answer");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QList<int>>("levels");
+        const int on = int(Central::State::poweredOn);
+        Tree disconnectedMouse = ScriptedBluez::adapterTree();
+        disconnectedMouse.insert(QDBusObjectPath(ScriptedBluez::kMousePath), ScriptedBluez::mouse(60, false));
+        const std::optional<Tree> mouseAt60 = ScriptedBluez::mouseTree(60);
+        QTest::newRow("the adapter and its mouse come")
+            << std::optional(Tree()) << QStringList { "adapter comes", "mouse comes at 60" } << on << QList<int> { 60 };
+        QTest::newRow("the mouse connects")
+            << std::optional(disconnectedMouse) << QStringList { "mouse connects" } << on << QList<int> { 60 };
+        QTest::newRow("the mouse goes") << mouseAt60 << QStringList { "mouse goes" } << on << QList<int> {};
+        QTest::newRow("the mouse goes and comes back at another level")
+            << mouseAt60 << QStringList { "mouse goes", "mouse comes at 45" } << on << QList<int> { 45 };
+        QTest::newRow("the mouse's level falls")
+            << mouseAt60 << QStringList { "level falls to 40" } << on << QList<int> { 40 };
+        QTest::newRow("the radio is switched off")
+            << mouseAt60 << QStringList { "radio off" } << int(Central::State::poweredOff) << QList<int> { -1 };
+        QTest::newRow("the adapter and its mouse come, and the read ends in an error")
+            << std::optional<Tree>() << QStringList { "adapter comes", "mouse comes at 60" } << on << QList<int> { -1 };
+    }
+    void aChangeToldWhileTheTreeIsReadIsKept()
+    {
+        QFETCH(std::optional<ScriptedBluez::Tree>, answer);
+        QFETCH(QStringList, told);
+        QFETCH(int, state);
+        QFETCH(QList<int>, levels);
+        ScriptedRig rig;
+        QVERIFY2(rig.start(), qPrintable(rig.bus.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.central->state(), Central::State::unsupported, kBound);
+        ScriptedBluez bluez(ScriptedBluez::Answer::hold);
+        QVERIFY(bluez.start(rig.bus.address()));
+        QVERIFY(bluez.held(QStringLiteral("GetManagedObjects")));
+
+        for (const QString &change : told) {
+            if (change == QLatin1String("adapter comes"))
+                bluez.tellAdded(ScriptedBluez::kAdapterPath,
+                    ScriptedBluez::adapterTree().value(QDBusObjectPath(ScriptedBluez::kAdapterPath)));
+            else if (change.startsWith(QLatin1String("mouse comes at ")))
+                bluez.tellAdded(ScriptedBluez::kMousePath, ScriptedBluez::mouse(change.section(u' ', -1).toInt()));
+            else if (change == QLatin1String("mouse connects"))
+                bluez.tellChanged(ScriptedBluez::kMousePath, QStringLiteral("org.bluez.Device1"),
+                    { { QStringLiteral("Connected"), true } });
+            else if (change == QLatin1String("mouse goes"))
+                bluez.tellRemoved(ScriptedBluez::kMousePath,
+                    { QStringLiteral("org.bluez.Device1"), QStringLiteral("org.bluez.Battery1") });
+            else if (change == QLatin1String("level falls to 40"))
+                bluez.tellChanged(ScriptedBluez::kMousePath, QStringLiteral("org.bluez.Battery1"),
+                    { { QStringLiteral("Percentage"), QVariant::fromValue(uchar(40)) } });
+            else if (change == QLatin1String("radio off"))
+                bluez.tellChanged(ScriptedBluez::kAdapterPath, QStringLiteral("org.bluez.Adapter1"),
+                    { { QStringLiteral("Powered"), false } });
+            else
+                QFAIL(qPrintable(change));
+        }
+        // The central took every change; only then comes the answer, taken before them.
+        QVERIFY(bluez.heardBy(rig.bus.bus()));
+        QVERIFY(answer ? bluez.answer(QStringLiteral("GetManagedObjects"), QVariant::fromValue(*answer))
+                       : bluez.fail(QStringLiteral("GetManagedObjects")));
+        QVERIFY(bluez.heardBy(rig.bus.bus()));
+
+        QCOMPARE(int(rig.central->state()), state);
+        QCOMPARE(qsizetype(rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).size()), levels.size());
+        if (!levels.contains(-1)) {
+            const std::vector<int> read = rig.levels();
+            QCOMPARE(QList<int>(read.begin(), read.end()), levels);
+        }
+    }
+
+    // An answer BlueZ's owner sends once it gave the name up is not taken, and the next owner's answer is.
+    void anAnswerOfAGoneOwnerIsNotTaken()
+    {
+        Said stderrLines;
+        ScriptedRig rig;
+        QVERIFY2(rig.start(), qPrintable(rig.bus.error()));
+        ScriptedBluez gone(ScriptedBluez::Answer::hold);
+        QVERIFY(gone.start(rig.bus.address()));
+        QVERIFY(gone.held(QStringLiteral("GetManagedObjects")));
+        QVERIFY(gone.giveUpName());
+        QTRY_COMPARE_WITH_TIMEOUT(stderrLines.causes, QStringList { "left" }, kBound);
+        QVERIFY(gone.answer(QStringLiteral("GetManagedObjects"), QVariant::fromValue(ScriptedBluez::mouseTree(60))));
+        QVERIFY(gone.heardBy(rig.bus.bus()));
+        QCOMPARE(rig.central->state(), Central::State::unsupported);
+        QVERIFY(rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).empty());
+
+        ScriptedBluez next(ScriptedBluez::Answer::tree, ScriptedBluez::mouseTree(45));
+        QVERIFY(next.start(rig.bus.address()));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.central->state(), Central::State::poweredOn, kBound);
+        QCOMPARE(rig.levels(), std::vector<int> { 45 });
+        QCOMPARE(stderrLines.causes, (QStringList { "left", "back" }));
+    }
+
+    // A read over the air asked of an owner that has gone since is no answer to the same read asked of the next
+    // owner, over a link made anew: only the next owner's answer is taken.
+    void aReadAnswerOfAGoneOwnerIsNotTaken()
+    {
+        ScriptedRig rig;
+        QVERIFY2(rig.start(), qPrintable(rig.bus.error()));
+        auto gone = std::make_unique<ScriptedBluez>(ScriptedBluez::Answer::hold);
+        QVERIFY(gone->start(rig.bus.address()));
+        QVERIFY(gone->answer(QStringLiteral("GetManagedObjects"), QVariant::fromValue(ScriptedBluez::gattMouseTree())));
+        auto p = rig.retrieveOne();
+        QVERIFY(p && rig.connect(p) && rig.discoverAll(p));
+        auto level = rig.characteristic(p, "180F", "2A19");
+        QVERIFY(level);
+        QSignalSpy updates(p.get(), &Peripheral::valueUpdated);
+        p->readValue(level);
+        QVERIFY(gone->held(QStringLiteral("ReadValue")));
+        QVERIFY(gone->giveUpName());
+        QTRY_COMPARE_WITH_TIMEOUT(p->state(), Peripheral::State::disconnected, kBound);
+
+        ScriptedBluez next(ScriptedBluez::Answer::hold);
+        QVERIFY(next.start(rig.bus.address()));
+        QVERIFY(next.answer(QStringLiteral("GetManagedObjects"), QVariant::fromValue(ScriptedBluez::gattMouseTree())));
+        QCOMPARE(rig.retrieveOne(), p);
+        QVERIFY(rig.connect(p) && rig.discoverAll(p));
+        level = rig.characteristic(p, "180F", "2A19");
+        QVERIFY(level);
+        p->readValue(level);
+        QVERIFY(next.held(QStringLiteral("ReadValue")));
+
+        // The gone owner answers first.
+        QVERIFY(gone->answer(QStringLiteral("ReadValue"), QByteArray(1, char(11))));
+        QVERIFY(gone->heardBy(rig.bus.bus()));
+        QVERIFY(next.answer(QStringLiteral("ReadValue"), QByteArray(1, char(22))));
+        QTRY_VERIFY_WITH_TIMEOUT(!updates.isEmpty(), kBound);
+        QVERIFY(next.heardBy(rig.bus.bus()));
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(updates.front().at(2).toString(), QString());
+        QCOMPARE(level->value(), std::optional<QByteArray>(QByteArray(1, char(22))));
+    }
+
+    // A read of the tree that gets no answer is said as BlueZ not answering, once; one that ends because BlueZ or
+    // the bus left is said as that alone.
+    void aTreeReadWithoutAnAnswer_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("no answer comes in time") << "timeout" << QStringList { "silent" };
+        QTest::newRow("BlueZ leaves the bus before it answers") << "leave" << QStringList { "left" };
+        QTest::newRow("the bus goes while BlueZ is asked") << "bus" << QStringList { "bus gone" };
+    }
+    void aTreeReadWithoutAnAnswer()
+    {
+        QFETCH(QString, end);
+        QFETCH(QStringList, said);
+        Said stderrLines;
+        ScriptedRig rig;
+        QVERIFY2(rig.start(), qPrintable(rig.bus.error()));
+        // Asked of the owner that takes the name below, with the wait set before.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.central->state(), Central::State::unsupported, kBound);
+        if (end == QLatin1String("timeout"))
+            rig.central->setTreeReadTimeout(std::chrono::milliseconds(300));
+        ScriptedBluez bluez(ScriptedBluez::Answer::hold);
+        QVERIFY(bluez.start(rig.bus.address()));
+        QVERIFY(bluez.held(QStringLiteral("GetManagedObjects")));
+        if (end == QLatin1String("leave"))
+            bluez.leave();
+        else if (end == QLatin1String("bus"))
+            rig.bus.stopDaemon();
+        QTRY_COMPARE_WITH_TIMEOUT(stderrLines.causes, said, kBound);
+        QCOMPARE(rig.central->state(), Central::State::unsupported);
+        QVERIFY(rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).empty());
+        QTest::qWait(100);
+        QCOMPARE(stderrLines.causes, said);
+    }
+
+    // A BlueZ that had its objects before it took the name (it tells none of them once it has it) is read afresh.
+    void aNewOwnerIsReadAfresh()
+    {
+        ScriptedRig rig;
+        QVERIFY2(rig.start(), qPrintable(rig.bus.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.central->state(), Central::State::unsupported, kBound);
+        ScriptedBluez bluez(ScriptedBluez::Answer::tree, ScriptedBluez::mouseTree(70));
+        QVERIFY(bluez.start(rig.bus.address(), false));
+        QVERIFY(bluez.takeName());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.central->state(), Central::State::poweredOn, kBound);
+        QCOMPARE(rig.levels(), std::vector<int> { 70 });
     }
 
     void bluezGoesAway()

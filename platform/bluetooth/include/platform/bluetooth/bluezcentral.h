@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,8 +41,9 @@ class BluezPeripheral;
 /// it. What BlueZ gave lasts as long as its bus name keeps its owner: when the owner goes (BlueZ stopped,
 /// crashed or replaced) or the bus itself does, the tree goes at once, as if every object had gone: each
 /// connected peripheral tells peripheralDisconnected, each connection on its way peripheralConnectionFailed,
-/// then the radio becomes unsupported. An answer the gone owner still sends is not taken. That BlueZ left,
-/// came back or does not answer is said on stderr once each time it happens (`quenby.platform.bluetooth`).
+/// then the radio becomes unsupported. An answer the gone owner still sends is not taken. A change BlueZ tells
+/// while its tree is being read is never lost to the answer, whichever of the two is handled first. That BlueZ
+/// left, came back or does not answer is said on stderr once each time it happens (`quenby.platform.bluetooth`).
 /// Reads go over the air only when they must, as every read wakes the accessory's radio: a characteristic
 /// that notifies is read once and subscribed to (StartNotify), and later reads give the value BlueZ's tree
 /// holds; one that cannot notify is read over the air at most once a minute, the tree answering
@@ -86,6 +88,10 @@ public:
     /// The bus connection ended: nothing on it can be reached again in this run.
     void applyBusDisconnected();
 
+    /// How long a read of BlueZ's object tree waits for its answer (D-Bus's own 25 s unless set); one that
+    /// waited in vain is said as BlueZ not answering.
+    void setTreeReadTimeout(std::chrono::milliseconds timeout) { m_treeTimeout = int(timeout.count()); }
+
 private slots:
     void interfacesAdded(const QDBusMessage &message);
     void interfacesRemoved(const QDBusMessage &message);
@@ -105,6 +111,12 @@ private:
     void objectsAnswered(const QDBusMessage &reply);
     /// BlueZ's owner (or the bus) is gone: everything it gave goes, and those waiting for it are told `reason`.
     void forgetBluez(const QString &reason);
+    /// A change BlueZ told, as it acts on a tree.
+    using Change = std::function<void(Objects &)>;
+    /// Keeps `change` for the answer of the read on its way to the present owner, if one is.
+    void remember(Change change);
+    /// `objects` (an answer) with every change told since the read was asked for applied on top.
+    Objects withChangesSinceAsked(Objects objects);
     /// Runs `done` from the event loop once the tree is known (fetching it only when it is not).
     void whenTreeKnown(std::function<void(const QString &error)> done);
     void setObjects(Objects objects, bool known);
@@ -132,6 +144,10 @@ private:
     // owner's, and the request for the present owner is the one made in its generation.
     quint64 m_generation = 0;
     std::optional<quint64> m_askedInGeneration;
+    // What BlueZ told since the read on its way to the present owner was asked for, in the order told: its
+    // answer may have been taken before any of it.
+    std::vector<Change> m_changesSinceAsked;
+    int m_treeTimeout = -1;
     Presence m_presence = Presence::unknown;
     bool m_saidSilent = false;
 };
