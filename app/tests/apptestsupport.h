@@ -104,6 +104,19 @@ inline const QString kKeyboard = QStringLiteral("AA-00-00-00-00-01");
 inline const QString kPods = QStringLiteral("AA-00-00-00-00-02");
 inline const QString kInternal = QStringLiteral("internal");
 
+/// A Low Energy device the system has connected, its battery at `level`, with a Model Number (2A24) when one
+/// is given.
+inline platform::MemoryCentral::PeripheralSpec lowEnergyPeripheral(
+    const QUuid &identifier, const std::optional<QString> &name, std::uint8_t level, const QByteArray &modelNumber = {})
+{
+    const auto gatt = [](const char *text) { return platform::BluetoothUuid::fromString(QString::fromLatin1(text)); };
+    platform::MemoryCentral::PeripheralSpec spec { identifier, name,
+        { { gatt("180F"), { { gatt("2A19"), QByteArray(1, char(level)) } } } }, true };
+    if (!modelNumber.isEmpty())
+        spec.services.push_back({ gatt("180A"), { { gatt("2A24"), modelNumber } } });
+    return spec;
+}
+
 inline QString dot(const platform::ui::ImageView &icon)
 {
     if (!icon.image())
@@ -275,10 +288,7 @@ struct AppRig {
 
     void addPeripheral(const QString &name, std::uint8_t level)
     {
-        const auto gatt
-            = [](const char *text) { return platform::BluetoothUuid::fromString(QString::fromLatin1(text)); };
-        central.addPeripheral(
-            { kPeripheral, name, { { gatt("180F"), { { gatt("2A19"), QByteArray(1, char(level)) } } } }, true });
+        central.addPeripheral(lowEnergyPeripheral(kPeripheral, name, level));
     }
 
     /// Launching, then one tick so the Low Energy finder's answers are in.

@@ -63,6 +63,15 @@ quenby::DevicesViewController *openedDevicesPage(AppRig &rig)
     return page;
 }
 
+// The lines of the grid's cells (their model lines), top to bottom.
+QStringList lines(const quenby::DevicesViewController &page)
+{
+    QStringList shown;
+    for (const auto *cell : page.cells())
+        shown << cell->model()->text();
+    return shown;
+}
+
 // The texts a status-item view draws.
 QStringList drawnTexts(platform::ui::View &view)
 {
@@ -100,10 +109,7 @@ private slots:
         QVERIFY(page.scrollView()->isVisible());
         const auto cells = page.cells();
         QCOMPARE(cells.size(), 3);
-        QStringList models;
-        for (auto *cell : cells)
-            models << cell->model()->text();
-        QCOMPARE(models,
+        QCOMPARE(lines(page),
             (QStringList {
                 QStringLiteral("AirPods Pro"), QStringLiteral("Magic Keyboard"), QStringLiteral("Pebble Mouse") }));
 
@@ -144,9 +150,7 @@ private slots:
         mouse->setModel(std::nullopt);
         page.refresh();
         platform::MainQueue::drain();
-        QStringList shown;
-        for (auto *cell : page.cells())
-            shown << cell->model()->text();
+        const QStringList shown = lines(page);
         QVERIFY2(shown.contains(text("UNKNOWN_MODEL")), qPrintable(shown.join(u',')));
     }
 
@@ -323,10 +327,7 @@ private slots:
         page.setController(&rig.controller());
         page.show();
         platform::MainQueue::drain();
-        QStringList models;
-        for (auto *cell : page.cells())
-            models << cell->model()->text();
-        QCOMPARE(models,
+        QCOMPARE(lines(page),
             (QStringList {
                 QStringLiteral("AirPods Pro"), QStringLiteral("Magic Keyboard 2"), QStringLiteral("Pebble Mouse") }));
         QCOMPARE(cellOf(page, kKeyboard)->manufacturer()->text(), QStringLiteral("Apple Inc."));
@@ -477,6 +478,70 @@ private slots:
             QVERIFY2(left ? last < drawn.width() / 2 : first > drawn.width() / 2,
                 qPrintable(QStringLiteral("drawn from %1 to %2 of %3").arg(first).arg(last).arg(drawn.width())));
         }
+    }
+
+    // A Low Energy device's line is its model: the Model Number it read, else its name, which follows the
+    // device within a refresh when it is renamed, its Alias is cleared, or it is named only after its first
+    // reading; the cells stand in the order of the names. Each row has a device of either kind beside a
+    // keyboard of the registry.
+    void lowEnergyLinesFollowTheirNames_data()
+    {
+        QTest::addColumn<QVariant>("plainFirst"); // the device without a Model Number; null: no name
+        QTest::addColumn<QVariant>("plainThen");
+        QTest::addColumn<QVariant>("numberedFirst"); // the device whose Model Number is "K380"
+        QTest::addColumn<QVariant>("numberedThen");
+        QTest::addColumn<QStringList>("before"); // the grid's lines
+        QTest::addColumn<QStringList>("after");
+        const QString unknown = platform::localized(QStringLiteral("Fennic"), QStringLiteral("UNKNOWN"));
+        QTest::newRow("renamed") << QVariant(QStringLiteral("Pebble Mouse")) << QVariant(QStringLiteral("Arc Mouse"))
+                                 << QVariant(QStringLiteral("Desk Keys")) << QVariant(QStringLiteral("Zed Keys"))
+                                 << QStringList { "K380", "Magic Keyboard", "Pebble Mouse" }
+                                 << QStringList { "Arc Mouse", "Magic Keyboard", "K380" };
+        QTest::newRow("Alias cleared") << QVariant(QStringLiteral("Arc Mouse")) << QVariant()
+                                       << QVariant(QStringLiteral("Desk Keys")) << QVariant()
+                                       << QStringList { "Arc Mouse", "K380", "Magic Keyboard" }
+                                       << QStringList { "K380", "Magic Keyboard", unknown };
+        QTest::newRow("named after the battery")
+            << QVariant() << QVariant(QStringLiteral("Arc Mouse")) << QVariant()
+            << QVariant(QStringLiteral("Desk Keys")) << QStringList { "K380", "Magic Keyboard", unknown }
+            << QStringList { "Arc Mouse", "K380", "Magic Keyboard" };
+    }
+    void lowEnergyLinesFollowTheirNames()
+    {
+        QFETCH(QVariant, plainFirst);
+        QFETCH(QVariant, plainThen);
+        QFETCH(QVariant, numberedFirst);
+        QFETCH(QVariant, numberedThen);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const QUuid numbered = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+        const QString numberedSerial = QStringLiteral("11111111-2222-3333-4444-555555555555");
+        AppRig rig;
+        rig.accessories = [] {
+            return std::vector<std::shared_ptr<fennic::BatteryDevice>> { single(
+                QStringLiteral("Magic Keyboard"), kKeyboard, 80) };
+        };
+        const auto named = [](const QVariant &name) {
+            return name.isNull() ? std::nullopt : std::optional<QString>(name.toString());
+        };
+        rig.central.addPeripheral(lowEnergyPeripheral(kPeripheral, named(plainFirst), 40));
+        rig.central.addPeripheral(lowEnergyPeripheral(numbered, named(numberedFirst), 30, "K380"));
+        rig.launch();
+        quenby::DevicesViewController *page = openedDevicesPage(rig);
+        QVERIFY(page);
+        QCOMPARE(lines(*page), before);
+        // Both batteries are read before anything changes.
+        for (const auto &[serial, level] : { std::pair(kPeripheralSerial, 0.4), std::pair(numberedSerial, 0.3) }) {
+            const quenby::DeviceCell *cell = cellOf(*page, serial);
+            QVERIFY(cell);
+            QCOMPARE(cell->progressViewLower()->value(), level);
+        }
+
+        rig.central.addPeripheral(lowEnergyPeripheral(kPeripheral, named(plainThen), 40));
+        rig.central.addPeripheral(lowEnergyPeripheral(numbered, named(numberedThen), 30, "K380"));
+        rig.tick();
+        platform::MainQueue::drain();
+        QCOMPARE(lines(*page), after);
     }
 
     // The grid is refreshed every two seconds while the user types a name.

@@ -72,12 +72,17 @@ void LowEnergyFinder::refresh()
         // The name follows the peripheral's while it is connected (the user may rename the device in the
         // desktop's Bluetooth settings at any time, or clear the name they gave it). One it no longer has at
         // all names the record as a new record would be named: by the Model Number once read, else
-        // "Unknown". An emptied one leaves the record's as it was.
+        // "Unknown". An emptied one leaves the record's as it was. A model that was only the name goes with
+        // it, as a new record's would: the devices grid shows the model and orders by the name. A model the
+        // device read out (2A24) is its own and stays.
         auto name = LowEnergyDevice::nameOf(*peripheral);
         if (!name && !peripheral->name())
             name = record->m_modelNumberName.value_or(localized(QStringLiteral("UNKNOWN")));
-        if (name && *name != record->name())
+        if (name && *name != record->name()) {
+            if (!record->m_modelNumberName)
+                record->setModel(*name);
             record->setName(std::move(*name));
+        }
         const auto services = peripheral->services();
         if (!services)
             continue;

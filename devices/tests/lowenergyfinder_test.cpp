@@ -331,7 +331,8 @@ private slots:
     // The record's name follows the peripheral's (a rename in the desktop's Bluetooth settings) on the next
     // poll; a peripheral that loses its name is named as a new record would be (by its Model Number once
     // read, else "Unknown"); one with an empty name leaves the name the record had; a name longer than a
-    // Bluetooth name can be is cut, never inside a character.
+    // Bluetooth name can be is cut, never inside a character. The model is the Model Number's, else the
+    // name, whichever name that is.
     void nameFollowsThePeripheral_data()
     {
         QTest::addColumn<QVariant>("renamed"); // null: no name
@@ -373,6 +374,9 @@ private slots:
         rig.finder->refresh();
         QCOMPARE(rig.only()->name(), name);
         QVERIFY(rig.only()->name().size() <= LowEnergyDevice::kMaxNameLength);
+        // A model that was only the name goes with it; the Model Number's stays.
+        QCOMPARE(
+            rig.only()->model(), std::optional<QString>(modelNumber.isEmpty() ? name : QString::fromUtf8(modelNumber)));
     }
 
     void deviceInformationTexts()

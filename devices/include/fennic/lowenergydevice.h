@@ -42,6 +42,8 @@ public:
 
     const std::shared_ptr<platform::Peripheral> &peripheral() const { return m_peripheral; }
     void setPeripheral(std::shared_ptr<platform::Peripheral> peripheral) { m_peripheral = std::move(peripheral); }
+    /// The model as the finder names it: the Model Number's name once read (2A24), else the record's name,
+    /// which the finder keeps following.
     const std::optional<QString> &model() const { return m_model; }
     void setModel(std::optional<QString> model) { m_model = std::move(model); }
     /// Seconds since 1970.
@@ -90,7 +92,8 @@ private:
     std::optional<QString> m_bluetoothSerial;
     bool m_isDiscovered = false;
     bool m_isConnected = false;
-    // The name the Model Number (2A24) gives, once read: the record's name while the peripheral has none.
+    // The name the Model Number (2A24) gives, once read: the record's name while the peripheral has none,
+    // and its model for good.
     std::optional<QString> m_modelNumberName;
 };
 
