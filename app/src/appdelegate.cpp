@@ -69,8 +69,10 @@ namespace {
 
     bool isIgnored(const QString &identifier) { return Settings::isIgnored(identifier); }
 
-    // A device whose name shows as nothing (empty, or only line breaks, controls and direction marks) is
-    // treated as one without a name: no item or row of its own.
+    // A device whose name shows as nothing is treated as one without a name: no item or row of its own.
+    // Nothing to read is left of a name of only line breaks, controls, direction marks, joiners and other
+    // format characters, spaces, marks without a letter, or letters that draw nothing (the Hangul fillers,
+    // the blank Braille cell): tavrin::StringExtensions::displayName gives it as empty.
     bool nameless(const fennic::BatteryDevice &device)
     {
         return tavrin::StringExtensions::displayName(device.name()).isEmpty();

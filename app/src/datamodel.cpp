@@ -182,7 +182,9 @@ void DataModel::checkLowBattery(const fennic::BatteryDevice &device)
     if (due && !device.isCharging()) {
         if (stored != m_lowBatteryAlerted.end() && stored->second == alert)
             return;
-        m_lowBatteryAlerted[device.serial()] = alert;
+        // The step of the level announced, not the step that was due: a fall past several steps is one
+        // notice, and the next is due at the step below the level the user was told of.
+        m_lowBatteryAlerted[device.serial()] = nextMultipleOfFive(*level);
         // One pass over both arguments: a name holding "%2" must stay as it is. The name is isolated
         // from the sentence, so a right-to-left one cannot reorder the words round it.
         m_deliver(localized(QStringLiteral("LOW_BATTERY")),

@@ -396,6 +396,9 @@ private slots:
         QTest::newRow("line breaks and direction marks alone") << "\n\t\u202E\u200F\r\n" << false << "Keyboard";
         QTest::newRow("joiners alone") << "\u200D\u200C\u2060" << false << "Keyboard";
         QTest::newRow("a peripheral named \"\"") << "" << true << "Unknown Model";
+        QTest::newRow("Hangul fillers and blank Braille cells alone")
+            << "\u3164\u3164\u2800\uFFA0" << false << "Keyboard";
+        QTest::newRow("a peripheral named Hangul fillers") << "\u3164\u3164\u3164" << true << "Unknown Model";
     }
     void aDeviceWhoseNameShowsAsNothingIsNamedAsInTheGrid()
     {

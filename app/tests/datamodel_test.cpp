@@ -98,6 +98,15 @@ private slots:
         QTest::newRow("above the threshold") << QList<int> { 21, 80, 100 } << QList<int> {};
         QTest::newRow("zero is no reading") << QList<int> { 0, 0 } << QList<int> {};
         QTest::newRow("a small rise keeps the alert") << QList<int> { 18, 19, 20, 21, 18 } << QList<int> { 0, 4 };
+        // A fall past several steps between two readings is one notice; the next is due at the step below
+        // the level it announced, not at each step the fall passed.
+        QTest::newRow("past three steps, then staying") << QList<int> { 17, 5, 5, 5, 5 } << QList<int> { 0, 1 };
+        QTest::newRow("past two steps, then the next step")
+            << QList<int> { 17, 8, 8, 6, 5, 5 } << QList<int> { 0, 1, 4 };
+        QTest::newRow("past two steps, a rise, then falling again")
+            << QList<int> { 18, 6, 6, 11, 11, 4, 4 } << QList<int> { 0, 1, 4, 5 };
+        QTest::newRow("100 % to 1 % at once, and again after the threshold's notice")
+            << QList<int> { 100, 1, 1, 100, 20, 1, 1, 1 } << QList<int> { 1, 4, 5 };
     }
     void alertSequence()
     {

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace apptest;
 
@@ -371,7 +372,7 @@ private slots:
 
     // A name as long as a Bluetooth name may be keeps its cell at the window's width: the other cells and
     // every gear stay in view, without scrolling sideways. The name is cut short and whole in the
-    // tooltip, where it shows as written.
+    // tooltip, where it shows as written and wraps at its spaces.
     void longNamesKeepTheGridInTheWindow_data()
     {
         QTest::addColumn<QString>("which"); // the keyboard's name, the earbuds' name, the keyboard's maker
@@ -420,6 +421,12 @@ private slots:
         QCOMPARE(label->text(), text);
         QVERIFY(label->width() < label->fontMetrics().horizontalAdvance(text));
         QCOMPARE(platform::ui::test::shownByLabel(label->toolTip()), text);
+        // A tooltip wraps a long name; narrowed to its widest word, it breaks the lines where the plain
+        // name would: between words, never inside one because its spaces would not break.
+        using platform::ui::test::linesByLabel;
+        const QFont font = QToolTip::font();
+        const qreal width = platform::ui::test::widestWord(text, font);
+        QCOMPARE(linesByLabel(label->toolTip(), font, width), linesByLabel(text, font, width, Qt::PlainText));
         // A name that fits has no tooltip of its own.
         QCOMPARE(cellOf(*page, kPeripheralSerial)->model()->toolTip(), QString());
     }

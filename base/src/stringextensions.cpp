@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 #include <QUuid>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -77,9 +78,43 @@ namespace {
         return NameCharacter::kept;
     }
 
+    struct CodePointRange {
+        char32_t first;
+        char32_t last;
+    };
+
+    // Unicode's Default_Ignorable_Code_Point (DerivedCoreProperties.txt, Unicode 14 on), sorted: what a
+    // renderer draws as nothing unless it knows better. Most are format characters or marks, which their
+    // category already tells; the Hangul fillers U+115F, U+1160, U+3164 and U+FFA0 are letters that draw
+    // nothing, and the unassigned ones are set aside for characters that will draw nothing too.
+    constexpr std::array<CodePointRange, 17> kDefaultIgnorable { { { 0x00AD, 0x00AD }, { 0x034F, 0x034F },
+        { 0x061C, 0x061C }, { 0x115F, 0x1160 }, { 0x17B4, 0x17B5 }, { 0x180B, 0x180F }, { 0x200B, 0x200F },
+        { 0x202A, 0x202E }, { 0x2060, 0x206F }, { 0x3164, 0x3164 }, { 0xFE00, 0xFE0F }, { 0xFEFF, 0xFEFF },
+        { 0xFFA0, 0xFFA0 }, { 0xFFF0, 0xFFF8 }, { 0x1BCA0, 0x1BCA3 }, { 0x1D173, 0x1D17A }, { 0xE0000, 0xE0FFF } } };
+
+    // A symbol that draws nothing without being ignorable: the Braille cell with no dot raised, drawn as an
+    // empty cell (and so used for names that look empty).
+    constexpr char32_t kBrailleBlank = 0x2800;
+
+    bool drawsNothing(char32_t c)
+    {
+        switch (QChar::category(c)) {
+        case QChar::Other_Format:
+        case QChar::Separator_Space:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_Enclosing:
+            return true;
+        default:
+            break;
+        }
+        const auto range = std::lower_bound(kDefaultIgnorable.begin(), kDefaultIgnorable.end(), c,
+            [](const CodePointRange &r, char32_t value) { return r.last < value; });
+        return (range != kDefaultIgnorable.end() && range->first <= c) || c == kBrailleBlank;
+    }
+
     // Whether a cleaned name holds anything to read. Joiners and the other invisible format characters,
-    // the spaces that are kept, and marks without a letter to carry them draw nothing a reader could
-    // tell a device by.
+    // the spaces that are kept, marks without a letter to carry them, and letters and symbols that draw
+    // nothing (the Hangul fillers, the blank Braille cell) give a reader nothing to tell a device by.
     bool hasSomethingToRead(const QString &name)
     {
         for (qsizetype i = 0; i < name.size(); ++i) {
@@ -88,15 +123,8 @@ namespace {
                 c = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
                 ++i;
             }
-            switch (QChar::category(c)) {
-            case QChar::Other_Format:
-            case QChar::Separator_Space:
-            case QChar::Mark_NonSpacing:
-            case QChar::Mark_Enclosing:
-                break;
-            default:
+            if (!drawsNothing(c))
                 return true;
-            }
         }
         return false;
     }

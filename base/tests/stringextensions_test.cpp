@@ -218,6 +218,15 @@ private slots:
         QTest::newRow("marks without a letter") << text(u"\u0301\u0308\u20DD") << "";
         QTest::newRow("tag characters") << text(u"\U000E0041\U000E0042\U000E007F") << "";
         QTest::newRow("a mark on a letter kept") << text(u"e\u0301") << text(u"e\u0301");
+        // Letters and symbols that draw nothing: the Hangul fillers, the blank Braille cell, a soft hyphen and
+        // a variation selector; an unassigned code point set aside for such characters.
+        QTest::newRow("Hangul fillers") << text(u"\u3164\u3164\u3164") << "";
+        QTest::newRow("the other Hangul fillers, spaced") << text(u"\u115F \u1160 \uFFA0") << "";
+        QTest::newRow("blank Braille cells") << text(u"\u2800\u2800") << "";
+        QTest::newRow("fillers, a soft hyphen, a selector and an unassigned ignorable")
+            << text(u"\u3164\u00AD\uFE0F\u2800\uFFF0\U000E0080\u3164") << "";
+        QTest::newRow("fillers round one letter kept")
+            << text(u"\u3164\u2800x\u3164\uFFA0") << text(u"\u3164\u2800x\u3164\uFFA0");
         QTest::newRow("empty") << ""
                                << "";
     }

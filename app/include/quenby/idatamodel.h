@@ -21,8 +21,9 @@ namespace quenby {
 using DeviceMap = std::map<QString, std::shared_ptr<fennic::BatteryDevice>>;
 using DeviceList = std::vector<std::shared_ptr<fennic::BatteryDevice>>;
 
-/// What stands for a device's name where it shows as nothing (empty, or only controls, joiners, marks and
-/// spaces): the line the devices grid shows for it. A Low Energy device's model as names are shown, any
+/// What stands for a device's name where it shows as nothing (tavrin::StringExtensions::displayName gives
+/// it as empty: only controls, joiners, marks, spaces and letters that draw nothing, such as the Hangul
+/// fillers): the line the devices grid shows for it. A Low Energy device's model as names are shown, any
 /// other device's kind (fennic::description); where neither is known, the localised "UNKNOWN_MODEL".
 QString fallbackName(const fennic::BatteryDevice &device);
 /// The device's name as it is shown (tavrin::StringExtensions::displayName), or fallbackName() where that

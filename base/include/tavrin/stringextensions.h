@@ -64,7 +64,9 @@ public:
     /// characters that set or override the direction of text (embeddings, overrides, isolates, marks)
     /// are dropped; runs of spaces are one space, and the ends are trimmed. Everything else is kept as
     /// it is, surrogate pairs and joiners included; what is left is cutName() of it. A name left with nothing
-    /// to read (only joiners and other invisible format characters, spaces, marks without a letter) is empty.
+    /// to read is empty: only joiners and other invisible format characters, spaces, marks without a letter,
+    /// and letters and symbols that draw nothing (Unicode's default-ignorable code points, among them the
+    /// Hangul fillers, and the blank Braille cell). Within a name that has something to read they all stay.
     static QString displayName(const QString &name);
     /// displayName() of the name between a first-strong isolate and its end (U+2068 … U+2069), for a
     /// name placed inside a sentence: a right-to-left name cannot then reorder the words around it.

@@ -21,6 +21,14 @@ QString markupEscaped(const QString &text)
     return escaped;
 }
 
-QString plainToolTip(const QString &text) { return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text; }
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    // Not Qt::convertFromPlainText: it turns every space into a no-break space, so a tooltip, which wraps
+    // rich text, broke a long name inside its words. "pre-wrap" keeps spaces and line breaks as written
+    // and still lets a line break at a space.
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + markupEscaped(text) + QStringLiteral("</p>");
+}
 
 } // namespace platform

@@ -1,12 +1,21 @@
 #pragma once
 // What the places that may read a text as markup show of it: a Qt label (a tooltip's too), which
-// guesses, and a reader of markup, as a tray host reads a status item's tooltip text.
+// guesses, and where it breaks its lines; and a reader of markup, as a tray host reads a status item's
+// tooltip text.
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace platform::ui::test {
@@ -23,18 +32,69 @@ inline void addNamesWithMarkup()
     QTest::newRow("plain") << QStringLiteral("Desk Mouse");
 }
 
-/// The characters a Qt label in `format` shows of `text`: the text itself when it takes it as plain,
-/// else the text of the document it makes of it (tags gone, a picture as U+FFFC, line breaks as "\n").
-inline QString shownByLabel(const QString &text, Qt::TextFormat format = Qt::AutoText)
+/// Whether a Qt label in `format` takes `text` for plain text.
+inline bool isPlainForLabel(const QString &text, Qt::TextFormat format = Qt::AutoText)
 {
-    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
-        return text;
-    QTextDocument document;
-    if (format == Qt::MarkdownText)
+    return format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text));
+}
+
+/// The document a Qt label in `format` makes of `text`.
+inline void fillAsLabel(QTextDocument &document, const QString &text, Qt::TextFormat format = Qt::AutoText)
+{
+    if (isPlainForLabel(text, format))
+        document.setPlainText(text);
+    else if (format == Qt::MarkdownText)
         document.setMarkdown(text);
     else
         document.setHtml(text);
-    return document.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
+/// The characters a Qt label in `format` shows of `text`: the text itself when it takes it as plain,
+/// else the text of the document it makes of it (tags gone, a picture as U+FFFC, line breaks as "\n",
+/// a no-break space as itself: it is not the space a name was written with).
+inline QString shownByLabel(const QString &text, Qt::TextFormat format = Qt::AutoText)
+{
+    if (isPlainForLabel(text, format))
+        return text;
+    QTextDocument document;
+    fillAsLabel(document, text, format);
+    return document.toRawText()
+        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
+/// The lines a word-wrapping Qt label in `format` and `font`, `width` pixels wide, shows of `text`
+/// (a tooltip wraps what it takes for rich text), each with the spaces it ends with.
+inline QStringList linesByLabel(
+    const QString &text, const QFont &font, qreal width, Qt::TextFormat format = Qt::AutoText)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap); // as QLabel wraps
+    document.setDefaultTextOption(option);
+    fillAsLabel(document, text, format);
+    document.setTextWidth(width);
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        document.documentLayout()->blockBoundingRect(block); // lays the block out
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+    }
+    return lines;
+}
+
+/// The width of the widest word (between spaces and line breaks) of `text` in `font`: a label that wide
+/// has room for every word, so it need not break one where it may break between words.
+inline qreal widestWord(const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("[ \n]")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return std::ceil(widest) + 1;
 }
 
 /// The characters a reader of markup shows of `text`, its entities read; nothing when the text does

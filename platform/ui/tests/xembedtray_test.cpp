@@ -556,7 +556,7 @@ public:
 
 private slots:
     // A device's name shows in the icon's tooltip as written, above its level: never as the rich text a
-    // tooltip takes a tag for, and a plain name as plain text, line for line.
+    // tooltip takes a tag for, and a plain name as plain text, line for line; wrapped, if at all, at spaces.
     void theToolTipShowsNamesAsWritten_data() { platform::ui::test::addNamesWithMarkup(); }
     void theToolTipShowsNamesAsWritten()
     {
@@ -581,7 +581,14 @@ private slots:
             if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
                 tip = qobject_cast<const QLabel *>(widget);
         QVERIFY(tip);
-        QCOMPARE(platform::ui::test::shownByLabel(tip->text(), tip->textFormat()), name + QStringLiteral("\n82%"));
+        const QString written = name + QStringLiteral("\n82%");
+        QCOMPARE(platform::ui::test::shownByLabel(tip->text(), tip->textFormat()), written);
+        // Narrowed to its widest word, the tooltip breaks its lines where its plain text would: between
+        // words, never inside one because its spaces would not break.
+        using platform::ui::test::linesByLabel;
+        const qreal width = platform::ui::test::widestWord(written, tip->font());
+        QCOMPARE(linesByLabel(tip->text(), tip->font(), width, tip->textFormat()),
+            linesByLabel(written, tip->font(), width, Qt::PlainText));
         // Leaving the icon takes the tooltip away.
         crossing(XCB_LEAVE_NOTIFY);
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), kBound);

@@ -10,8 +10,8 @@ namespace platform {
 QString markupEscaped(const QString &text);
 
 /// Text for a Qt tooltip, which takes what looks like a tag for rich text: the text as it is where Qt
-/// takes it for plain text, else the rich text of its plain lines (Qt::convertFromPlainText: the same
-/// lines at the same size, the tags as written).
+/// takes it for plain text, else rich text that shows it as written (the tags, spaces and line breaks as
+/// they are, at the same size), whose lines a tooltip wraps at spaces, never inside a word.
 QString plainToolTip(const QString &text);
 
 } // namespace platform
