@@ -34,14 +34,65 @@
 #include <vector>
 
 namespace {
+// The options the application object takes off the line itself, reading "--name" as "-name":
+// QCoreApplication's, QGuiApplication's, QApplication's and those of Qt's X11 platform. A desktop's session
+// manager restores a program with "-session ID"; users give "-platform" or "-style".
+const QStringList kQtSwitches { QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("testability"),
+    QStringLiteral("qdevel"), QStringLiteral("qdebug"), QStringLiteral("nograb"), QStringLiteral("dograb") };
+const QStringList kQtOptionsWithValue { QStringLiteral("platform"), QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"), QStringLiteral("plugin"), QStringLiteral("session"), QStringLiteral("style"),
+    QStringLiteral("stylesheet"), QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowtitle"), QStringLiteral("qwindowicon"), QStringLiteral("geometry"), QStringLiteral("title"),
+    QStringLiteral("icon"), QStringLiteral("display"), QStringLiteral("name"), QStringLiteral("visual") };
+// Those Qt also takes as "-name=value". It leaves that form of the others on the line, unread, so it is
+// refused here as unknown.
+const QStringList kQtOptionsJoined { QStringLiteral("style"), QStringLiteral("stylesheet"),
+    QStringLiteral("qmljsdebugger") };
+
+// `line` without Qt's own options and their values: they are Qt's to read, and the parser, read before
+// there is an application object, would refuse them as unknown. Empty, with the option in `valueless`,
+// when one of them ends the line without its value.
+QStringList withoutQtOptions(const QStringList &line, QString &valueless)
+{
+    QStringList rest(line.mid(0, 1));
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QString &argument = line[i];
+        QStringView name(argument);
+        if (!name.startsWith(u'-')) {
+            rest << argument;
+            continue;
+        }
+        name = name.mid(name.startsWith(u"--") ? 2 : 1);
+        if (kQtSwitches.contains(name))
+            continue;
+        if (kQtOptionsWithValue.contains(name)) {
+            if (++i == line.size()) {
+                valueless = argument;
+                return {};
+            }
+            continue;
+        }
+        const qsizetype equals = name.indexOf(u'=');
+        if (equals < 0 || !kQtOptionsJoined.contains(name.left(equals)))
+            rest << argument;
+    }
+    return rest;
+}
+
 // Answers --help and --version (which print and exit) and rejects unknown options, before anything
 // needs a display. A line with none of those is read without an application object (making one and
 // dropping it delays every start).
 void answerOnTheTerminal(int argc, char *argv[], QCommandLineParser &parser, const QCommandLineOption &fixture)
 {
-    QStringList line;
+    QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        line.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QString valueless;
+    const QStringList line = withoutQtOptions(arguments, valueless);
+    if (!valueless.isEmpty()) {
+        std::fprintf(stderr, "Quenby: Missing value after '%s'.\n", qPrintable(valueless));
+        std::exit(EXIT_FAILURE);
+    }
     if (parser.parse(line)) {
         const QStringList found = parser.optionNames();
         if (std::all_of(
@@ -50,7 +101,7 @@ void answerOnTheTerminal(int argc, char *argv[], QCommandLineParser &parser, con
     }
     QCoreApplication terminal(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUENBY_VERSION));
-    parser.process(terminal);
+    parser.process(line);
 }
 
 // Qt stops a program that finds no display with a core dump, after a screenful of advice. While the
@@ -112,6 +163,9 @@ void passOnStartMessages(const QByteArray &chosen)
 int main(int argc, char *argv[])
 {
     QCommandLineParser parser;
+    // A word after one dash is one option, as Qt's own are: "-bogus" is refused by its name, not as five
+    // unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral("Battery levels of this computer and its accessories."));
     parser.addHelpOption();
     parser.addVersionOption();

@@ -65,18 +65,26 @@ QProcessEnvironment homeIn(const QString &home)
     return environment;
 }
 
+// Starts `executable` with `arguments` in `environment` on `bus`; true once it has taken its name there, false
+// as soon as it ends without. Its output goes to the test's unless `keepOutput`.
+bool startWith(QProcess &program, DBusMock &bus, QProcessEnvironment environment, const QStringList &arguments,
+    const QString &executable, bool keepOutput)
+{
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(keepOutput ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
+    program.start(executable, arguments);
+    const auto named = [&] { return bus.bus().interface()->isServiceRegistered(kIdentifier).value(); };
+    return program.waitForStarted(30000)
+        && QTest::qWaitFor([&] { return named() || program.state() == QProcess::NotRunning; }, 60000) && named();
+}
+
 // Starts the program (`executable`: a copy of it) on the machine `desk` with its home in `home`, on `bus`;
 // true once it has taken its name there. Its output goes to the test's unless `keepOutput`.
 bool startOnBus(QProcess &program, DBusMock &bus, const QString &home, const QString &executable = kProgram,
     bool keepOutput = false)
 {
-    QProcessEnvironment environment = homeIn(home);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(keepOutput ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
-    program.start(executable, { QStringLiteral("--fixture"), kDesk });
-    return program.waitForStarted(30000)
-        && QTest::qWaitFor([&] { return bus.bus().interface()->isServiceRegistered(kIdentifier).value(); }, 60000);
+    return startWith(program, bus, homeIn(home), { QStringLiteral("--fixture"), kDesk }, executable, keepOutput);
 }
 
 // Asks the running copy to open its main window, as a second start does; true when it answered in time.
@@ -207,28 +215,108 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("Quenby: ") + path), qPrintable(error));
     }
 
+    // Status 0: the answer is in what it prints. Status 1: the answer is the one line it says.
     void answersOnTheTerminalWithoutADisplay_data()
     {
-        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("help") << "--help" << "--fixture <file>";
-        QTest::newRow("version") << "--version" << "Quenby 1.0.0";
+        QTest::newRow("help") << QStringList { "--help" } << 0 << "--fixture <file>";
+        QTest::newRow("version") << QStringList { "--version" } << 0 << "Quenby 1.0.0";
+        QTest::newRow("help among Qt's options")
+            << QStringList { "-platform", "xcb", "-session", "10d3c1a2b4e5f6_1700000000_4242", "--help" } << 0
+            << "--fixture <file>";
+        QTest::newRow("version after Qt's options and a machine")
+            << QStringList { "--fixture", kDesk, "-style", "fusion", "--reverse", "--version" } << 0 << "Quenby 1.0.0";
+        QTest::newRow("an unknown word") << QStringList { "-bogus" } << 1 << "Quenby: Unknown option 'bogus'.";
+        QTest::newRow("an unknown option among Qt's")
+            << QStringList { "-reverse", "--fixture", kDesk, "-platform", "xcb", "--bogus" } << 1
+            << "Quenby: Unknown option 'bogus'.";
+        QTest::newRow("Qt's option without its value")
+            << QStringList { "--fixture", kDesk, "-session" } << 1 << "Quenby: Missing value after '-session'.";
     }
     void answersOnTheTerminalWithoutADisplay()
     {
-        QFETCH(QString, option);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
         QFETCH(QString, answer);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
             environment.remove(QString::fromLatin1(name));
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(kProgram, { option });
+        program.start(kProgram, arguments);
+        QVERIFY(program.waitForFinished(30000));
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == status, qPrintable(out + error));
+        if (status == 0)
+            QVERIFY2(out.contains(answer), qPrintable(out));
+        else
+            QVERIFY2(
+                out.isEmpty() && error.split(u'\n', Qt::SkipEmptyParts) == QStringList { answer }, qPrintable(error));
+    }
+
+    // Qt's own options are Qt's: with a machine before or after them, given twice or by a session manager, the
+    // program starts as it does without them. The platform the user gives wins over the one the program
+    // chooses: in a Wayland session with an X display nobody serves, its choice would find no display.
+    void takesQtsOwnOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("waylandSession");
+        QTest::newRow("the platform the user gives")
+            << QStringList { "-platform", "offscreen", "--fixture", kDesk } << true;
+        QTest::newRow("restored by the session manager")
+            << QStringList { "-session", "10d3c1a2b4e5f6000170000000000000000_1700000000_4242", "--fixture", kDesk }
+            << false;
+        QTest::newRow("style and direction after the machine")
+            << QStringList { "--fixture", kDesk, "-style", "fusion", "-reverse" } << false;
+        QTest::newRow("joined values and two dashes")
+            << QStringList { "-style=fusion", "--stylesheet=/dev/null", "--qmljsdebugger=port:4711", "--platformtheme",
+                   "none", "--fixture", kDesk }
+            << false;
+        QTest::newRow("the first window")
+            << QStringList { "-qwindowgeometry", "400x300+20+20", "-qwindowtitle", "Battery", "-qwindowicon", "battery",
+                   "--fixture", kDesk }
+            << false;
+        QTest::newRow("X11's")
+            << QStringList { "-display", ":4711", "-name", "quenby", "-visual", "33", "-nograb", "-dograb", "-geometry",
+                   "400x300", "-title", "Battery", "-icon", "battery", "--fixture", kDesk }
+            << false;
+        QTest::newRow("for debugging")
+            << QStringList { "-widgetcount", "-qdevel", "-qdebug", "-plugin", "none", "-platformpluginpath", kBundle,
+                   "--fixture", kDesk }
+            << false;
+        QTest::newRow("given twice")
+            << QStringList { "-style", "fusion", "--fixture", kDesk, "-reverse", "-style", "fusion", "-reverse",
+                   "--fixture", kDesk }
+            << false;
+    }
+    void takesQtsOwnOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, waylandSession);
+        if (waylandSession && QFile::exists(QStringLiteral("/tmp/.X11-unix/X4711")))
+            QSKIP("display :4711 is served here");
+        DBusMock bus;
+        QVERIFY2(bus.startBus(), qPrintable(bus.error()));
+        QTemporaryDir home;
+        QProcessEnvironment environment = homeIn(home.path());
+        if (waylandSession) {
+            environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), home.filePath(QStringLiteral("no-compositor")));
+            environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
+        }
+        QProcess program;
+        QVERIFY2(startWith(program, bus, environment, arguments, kProgram, true),
+            qPrintable("the program did not take its name: " + QString::fromUtf8(program.readAllStandardError())));
+        QVERIFY2(activate(bus, 30000), "the program does not answer");
+        program.terminate();
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        const QString out = QString::fromUtf8(program.readAllStandardOutput());
-        QVERIFY2(out.contains(answer), qPrintable(out));
     }
 
     // Qt's own way is a core dump after a screenful of advice.
