@@ -47,3 +47,10 @@ private:
     QTemporaryDir m_home;
     QMap<QString, QString> m_pointed;
 };
+
+// Every name in a folder, hidden ones included, sorted: what a user listing it (or a version control
+// system) would see there.
+inline QStringList everythingIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
