@@ -17,6 +17,12 @@ if(QUENBY_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Tests keep what belongs in the session's runtime folder (settings locks) in one of the build's own, made
+# private as a runtime folder is, never in the user's.
+set(QUENBY_TEST_RUNTIME_DIR "${CMAKE_BINARY_DIR}/test-runtime")
+file(MAKE_DIRECTORY "${QUENBY_TEST_RUNTIME_DIR}")
+file(CHMOD "${QUENBY_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 # quenby_add_test(NAME <name> LABEL <label> SOURCES <files...> LIBS <targets...>)
 # One Qt Test executable per test file, labelled with its library in CTest.
 function(quenby_add_test)
@@ -32,7 +38,7 @@ function(quenby_add_test)
         set(T_TIMEOUT 120)
     endif()
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBY_TEST=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBY_TEST=1;XDG_RUNTIME_DIR=${QUENBY_TEST_RUNTIME_DIR}")
 endfunction()
 
 # quenby_resource_bundle(<Lib> <resources dir>)

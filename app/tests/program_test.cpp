@@ -1,5 +1,8 @@
 #include "../../platform/core/tests/copytree.h"
+#include "../../platform/core/tests/testsupport.h"
 #include "../../platform/desktop/tests/dbusmock.h"
+
+#include <platform/core/userdefaults.h>
 
 #include <QDBusMessage>
 #include <QDir>
@@ -96,11 +99,11 @@ bool activate(DBusMock &bus, int timeout)
     return bus.bus().call(call, QDBus::Block, timeout).type() == QDBusMessage::ReplyMessage;
 }
 
-// Takes the settings lock of the folder as another program would, until released or gone.
+// Takes the lock of a settings file as another program would, until released or gone.
 struct SettingsLock {
-    explicit SettingsLock(const QString &folder)
-        : fd(::open(QFile::encodeName(folder + QStringLiteral("/.com.velmorn.quenby.plist.lock")).constData(),
-              O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    explicit SettingsLock(const QString &plist)
+        : fd(::open(
+            QFile::encodeName(platform::UserDefaults::lockFile(plist)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
     }
     ~SettingsLock() { release(); }
@@ -131,7 +134,7 @@ struct LockedStart {
             return bus.error();
         if (!QDir().mkpath(folder) || !writeFile(plist, kSettings))
             return QStringLiteral("cannot write ") + plist;
-        lock.emplace(folder);
+        lock.emplace(plist);
         if (!lock->take())
             return QStringLiteral("cannot take the settings lock");
         if (!startOnBus(program, bus, home.path()))
@@ -187,6 +190,9 @@ QString runInANamespace(const QTemporaryDir &home, const QString &script)
 // The program's own start: which machine it runs on, and what a machine it cannot use does.
 class ProgramTest : public QObject {
     Q_OBJECT
+    // The programs started share the test's runtime folder, where the settings locks lie.
+    PrivateLockFolders m_lockFolders;
+
 private slots:
     void aMachineItCannotUseStopsItWithTheReason_data()
     {
@@ -546,8 +552,8 @@ kill $pid; wait $pid || true
             qPrintable(error));
     }
 
-    // A read-only settings folder: every write (one a second) meets the lock file it cannot make, which is
-    // said once, as is the write that fails; the settings stay as they were.
+    // A read-only settings folder: every write (one a second) fails, which is said once; the lock lies in the
+    // runtime folder and is had all the same, so nothing is said of it; the settings stay as they were.
     void readOnlySettingsFolderSaysEachCauseOnce()
     {
         if (!mayMountInANamespace())
@@ -561,7 +567,7 @@ mkdir -p "$CONFIG/quenby"
 cp "$HOME/settings.plist" "$CONFIG/quenby/com.velmorn.quenby.plist"
 mount -o remount,ro "$CONFIG"
 "$PROGRAM" --fixture "$DESK" 2>"$OUT/err" & pid=$!
-for i in $(seq 600); do grep -q 'lock file' "$OUT/err" && break; sleep 0.1; done
+for i in $(seq 600); do grep -q 'cannot write' "$OUT/err" && break; sleep 0.1; done
 sleep 3.5
 cp "$CONFIG/quenby/com.velmorn.quenby.plist" "$OUT/settings.plist"
 kill $pid; wait $pid || true
@@ -569,8 +575,9 @@ kill $pid; wait $pid || true
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QString said = QString::fromUtf8(readFile(home.filePath(QStringLiteral("out/err"))));
         const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
-        const QStringList lock = lines.filter(QStringLiteral("/.com.velmorn.quenby.plist.lock:"));
-        QVERIFY2(lock.filter(QStringLiteral("cannot open the lock file")).size() == 1, qPrintable(said));
+        QVERIFY2(lines.filter(QStringLiteral("lock file")).isEmpty()
+                && lines.filter(QStringLiteral("settings locks")).isEmpty(),
+            qPrintable(said));
         const QStringList write = lines.filter(QStringLiteral("/com.velmorn.quenby.plist:"));
         QVERIFY2(write.filter(QStringLiteral("cannot write")).size() == 1, qPrintable(said));
         QCOMPARE(readFile(home.filePath(QStringLiteral("out/settings.plist"))), kSettings);

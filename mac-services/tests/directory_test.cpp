@@ -1,5 +1,6 @@
 #include "../src/directory_p.h"
 #include "olvane/directory.h"
+#include "../../platform/core/tests/scopedenv.h"
 
 #include <platform/desktop/workspace.h>
 
@@ -12,35 +13,6 @@
 #include <unistd.h>
 
 using olvane::Directory;
-
-namespace {
-// Sets (or, with an empty value, clears) an environment variable for the lifetime of the guard.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_previous(qgetenv(name))
-    {
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_previous;
-};
-}
 
 class DirectoryTest : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "platform/core/regularfile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,14 +148,107 @@ namespace {
             s_lockComplaints.erase(lock);
     }
 
-    // The lock goes by the file at the end of the links: writers that reach one file by two paths (a link
-    // and the file's own path, or two links) take one lock. Links in a loop name no file; the write fails
-    // there anyway.
-    QString lockPath(const QString &path)
+    // Why a folder that is to hold settings locks cannot: it must be a real folder of the user's that
+    // nobody else may write to, or another user could take a lock out of our hands (or put a link where a
+    // lock goes). Empty when it can.
+    QString unfit(const QByteArray &folder, bool followLink)
     {
-        const QString target = resolvedFile(path);
-        const QFileInfo info(target.isEmpty() ? path : target);
-        return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+        struct stat st { };
+        if ((followLink ? ::stat(folder.constData(), &st) : ::lstat(folder.constData(), &st)) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        if (!S_ISDIR(st.st_mode))
+            return QStringLiteral("not a folder");
+        if (st.st_uid != ::geteuid())
+            return QStringLiteral("not the user's");
+        if (st.st_mode & (S_IWGRP | S_IWOTH))
+            return QStringLiteral("others may write to it");
+        if (::access(folder.constData(), W_OK | X_OK) != 0)
+            return QStringLiteral("not writable");
+        return {};
+    }
+
+    // Our own folder `folder` (made 0700 when missing, never through a link), or why it cannot be had.
+    QString privateFolder(const QString &folder, QString *why)
+    {
+        const QByteArray encoded = QFile::encodeName(folder);
+        if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+        *why = unfit(encoded, false);
+        return why->isEmpty() ? folder : QString();
+    }
+
+    // Settings locks live in a folder of the program's own, never beside the file: a file kept with the
+    // user's dotfiles, through a link, would otherwise gain a lock file there for good. The runtime folder
+    // when it is fit for them (left at logout); else one under the user's cache, which every writer that
+    // meets the same runtime folder falls back to alike. Said once; empty when neither can be had.
+    QString lockFolder()
+    {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        QString why;
+        QString folder;
+        if (runtime.isEmpty())
+            why = QStringLiteral("XDG_RUNTIME_DIR is not set");
+        else if (!runtime.startsWith(u'/'))
+            why = QStringLiteral("XDG_RUNTIME_DIR %1 is not an absolute path").arg(runtime);
+        else if (const QString unfitFolder = unfit(QFile::encodeName(runtime), true); !unfitFolder.isEmpty())
+            why = QStringLiteral("%1: %2").arg(runtime, unfitFolder);
+        else if (folder = privateFolder(runtime + QStringLiteral("/quenby"), &why); folder.isEmpty())
+            why = QStringLiteral("%1/quenby: %2").arg(runtime, why);
+        if (!folder.isEmpty())
+            return folder;
+
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        const QString ours = cache + QStringLiteral("/quenby");
+        QString cacheWhy;
+        if (cache.isEmpty())
+            cacheWhy = QStringLiteral("no cache folder");
+        else if (!QDir().mkpath(ours))
+            cacheWhy = QStringLiteral("%1 cannot be made").arg(ours);
+        else if (folder = privateFolder(ours + QStringLiteral("/locks"), &cacheWhy); folder.isEmpty())
+            cacheWhy = QStringLiteral("%1/locks: %2").arg(ours, cacheWhy);
+        complainAboutLock(QStringLiteral("XDG_RUNTIME_DIR"),
+            folder.isEmpty()
+                ? QStringLiteral("settings locks can be kept neither in the runtime folder (%1) nor in the cache (%2); "
+                                 "settings are written without a lock")
+                      .arg(why, cacheWhy)
+                : QStringLiteral("settings locks cannot be kept in the runtime folder (%1); they are kept in %2")
+                      .arg(why, folder));
+        return folder;
+    }
+
+    // Earlier versions kept a domain's lock beside its file at the end of the links, as `.<file>.lock`. That
+    // name, when it is an empty regular file of the user's as those versions made it; empty otherwise.
+    QString earlierLockFile(const QString &path)
+    {
+        const QString file = resolvedFile(path);
+        if (file.isEmpty())
+            return {};
+        const qsizetype slash = file.lastIndexOf(u'/');
+        const QString lock = file.left(slash + 1) + u'.' + file.mid(slash + 1) + QStringLiteral(".lock");
+        struct stat st { };
+        if (::lstat(QFile::encodeName(lock).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0
+            || st.st_uid != ::geteuid())
+            return {};
+        return lock;
+    }
+
+    // Removes an earlier version's lock file once no writer of that version holds it (one still at work
+    // keeps it, for a later start to remove).
+    void removeEarlierLock(const QString &lock)
+    {
+        const QByteArray encoded = QFile::encodeName(lock);
+        const int fd = ::open(encoded.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            return;
+        struct stat had { };
+        struct stat there { };
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &had) == 0 && S_ISREG(had.st_mode) && had.st_size == 0
+            && ::lstat(encoded.constData(), &there) == 0 && there.st_dev == had.st_dev && there.st_ino == had.st_ino
+            && ::unlink(encoded.constData()) == 0)
+            warn(QStringLiteral("removed %1, the settings lock of an earlier version").arg(lock));
+        ::close(fd);
     }
 
     // An exclusive advisory lock on a domain's lock file for one read-modify-write. Every writer of
@@ -163,8 +257,12 @@ namespace {
     class DomainLock {
     public:
         DomainLock(const QString &path, std::optional<std::chrono::milliseconds> wait)
-            : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+            : m_fd(path.isEmpty()
+                    ? -1
+                    : ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
         {
+            if (path.isEmpty())
+                return; // no folder for it, said when it was looked for
             if (m_fd < 0) {
                 complainAboutLock(path,
                     QStringLiteral("cannot open the lock file %1: %2; writing without it")
@@ -206,20 +304,27 @@ namespace {
         bool m_busy = false;
     };
 
-    // A writer killed between making its temporary copy and renaming it leaves the copy for ever. Only
-    // while the domain's lock is ours can no writer be at work on one; a lock file nobody made means no
-    // writer of ours ever was.
-    void removeStaleTemporaries(const QString &path)
+    // A writer killed between making its temporary copy and renaming it leaves the copy for ever, and an
+    // earlier version left its lock file beside the file. Only while the domain's lock is ours can no writer
+    // be at work on a copy. The lock is taken only when there is something to remove.
+    void removeWhatWritersLeft(const QString &path)
     {
-        const QString lock = lockPath(path);
-        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        const QString earlierLock = earlierLockFile(path);
+        if (temporaryCopies(path).isEmpty() && earlierLock.isEmpty())
+            return;
+        const QString lock = UserDefaults::lockFile(path);
+        const int fd = lock.isEmpty()
+            ? -1
+            : ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
             return;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             for (const QString &copy : temporaryCopies(path)) {
-                if (copy != lock && ::unlink(QFile::encodeName(copy).constData()) == 0)
+                if (::unlink(QFile::encodeName(copy).constData()) == 0)
                     warn(QStringLiteral("removed %1, left by a write that was stopped").arg(copy));
             }
+            if (!earlierLock.isEmpty())
+                removeEarlierLock(earlierLock);
         }
         ::close(fd);
     }
@@ -353,6 +458,24 @@ QString UserDefaults::directory()
 
 QString UserDefaults::filePath() const { return directory() + u'/' + m_domain + QStringLiteral(".plist"); }
 
+QString UserDefaults::lockFile(const QString &path)
+{
+    const QString folder = lockFolder();
+    if (folder.isEmpty())
+        return {};
+    // Links in a loop name no file; the write fails there anyway.
+    QString file = resolvedFile(path);
+    if (file.isEmpty())
+        file = QFileInfo(path).absoluteFilePath();
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(file), QCryptographicHash::Sha256).toHex();
+    // The name is there for a reader of the folder (cut to fit a file name beside the hash); the hash tells
+    // the files apart.
+    QString name = file.mid(file.lastIndexOf(u'/') + 1);
+    while (QFile::encodeName(name).size() > 100 || (!name.isEmpty() && name.back().isHighSurrogate()))
+        name.chop(1);
+    return folder + u'/' + name + u'-' + QString::fromLatin1(hash) + QStringLiteral(".lock");
+}
+
 bool UserDefaults::refresh() const
 {
     // Another directory (tests move every domain) is another file: nothing read or kept carries over.
@@ -367,7 +490,7 @@ bool UserDefaults::refresh() const
         m_unreadable = false;
         m_lockBusy = false;
         m_beingSaved = false;
-        removeStaleTemporaries(path);
+        removeWhatWritersLeft(path);
     }
 
     // The rename of an atomic write gives a new inode, so two writes of the same size within one
@@ -507,7 +630,7 @@ bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) con
     if (!QDir().mkpath(info.absolutePath()))
         return failed(ReportedFolder,
             QStringLiteral("cannot create the folder of %1; changes are kept in memory and written later").arg(path));
-    const DomainLock domainLock(lockPath(path), lockWait);
+    const DomainLock domainLock(lockFile(path), lockWait);
     if (domainLock.busy()) {
         lock.lock();
         m_lockBusy = true;
@@ -727,8 +850,15 @@ ScopedUserDefaultsDirectory::ScopedUserDefaultsDirectory(const QString &director
 
 ScopedUserDefaultsDirectory::~ScopedUserDefaultsDirectory()
 {
-    std::lock_guard lock(s_directoryMutex);
-    s_directoryOverride = m_previous;
+    {
+        std::lock_guard lock(s_directoryMutex);
+        s_directoryOverride = m_previous;
+    }
+    // The locks of the files of a folder removed now go with it, rather than pile up in the lock folder.
+    if (m_temporary) {
+        for (const QString &name : QDir(m_path).entryList({ QStringLiteral("*.plist") }, QDir::Files | QDir::Hidden))
+            QFile::remove(UserDefaults::lockFile(m_path + u'/' + name));
+    }
 }
 
 } // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/core/value.h"
+#include "scopedenv.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -40,4 +42,18 @@ public:
 private:
     int m_fd;
     bool m_held = false;
+};
+
+// A runtime folder and a cache folder of the test's own (XDG_RUNTIME_DIR, XDG_CACHE_HOME) while it lives,
+// for this process and the programs it starts: settings locks go there, not to the user's.
+class PrivateLockFolders {
+public:
+    QString runtime() const { return m_runtime.path(); }
+    QString cache() const { return m_cache.path(); }
+
+private:
+    QTemporaryDir m_runtime; // 0700, as a session's runtime folder is
+    QTemporaryDir m_cache;
+    ScopedEnv m_runtimeVariable { "XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()) };
+    ScopedEnv m_cacheVariable { "XDG_CACHE_HOME", QFile::encodeName(m_cache.path()) };
 };

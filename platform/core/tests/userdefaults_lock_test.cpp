@@ -4,6 +4,7 @@
 #include "platform/core/plist.h"
 #include "platform/core/userdefaults.h"
 #include "capturedstream.h"
+#include "linkedhome.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -46,6 +47,8 @@ Value::Array appended(const std::optional<Value> &list, const QString &entry)
 
 class UserDefaultsLockTest : public QObject {
     Q_OBJECT
+    PrivateLockFolders m_lockFolders;
+
 private slots:
     void heldLockNeverBlocksAndTheChangesFollow()
     {
@@ -56,7 +59,7 @@ private slots:
         defaults.set("Names", Value("custom"));
         QVERIFY(defaults.synchronize()); // on the GUI thread a change is written by the writer thread
 
-        HeldLock other(dir.path() + "/.shared.plist.lock");
+        HeldLock other(UserDefaults::lockFile(path));
         QVERIFY(other.held());
         CapturedErrors errors;
         QElapsedTimer clock;
@@ -84,6 +87,67 @@ private slots:
             { "A", Value(1) }, { "B", Value(2) }, { "List", Value(Value::Array { Value("theirs"), Value("mine") }) } });
         QTRY_COMPARE_WITH_TIMEOUT(stored(path), std::optional<Value>(expected), 10000);
         QCOMPARE(errors.lines().filter("locked by another program").size(), 1);
+    }
+
+    // Settings kept with the user's dotfiles through links: a program writing by one path waits for the lock
+    // another holds by another path to the same file, and the folder the links lead to holds nothing but
+    // the file afterwards (nothing at all when the link names a folder, which is never written).
+    void writersByTwoPathsShareALockThatIsNotBesideTheFile_data()
+    {
+        QTest::addColumn<QStringList>("links"); // "<link>=<what it names>", below the home folder
+        QTest::addColumn<QString>("first"); // "<folder>/<domain>" each writer comes by; the second may be none
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("ledTo"); // the folder the links lead to, and all it holds afterwards
+        QTest::addColumn<QStringList>("holds");
+        QTest::newRow("a link and the file's own path")
+            << QStringList { "settings/shared.plist=../dotfiles/quenby.plist" } << "settings/shared"
+            << "dotfiles/quenby" << "dotfiles" << QStringList { "inner", "quenby.plist" };
+        QTest::newRow("two links")
+            << QStringList { "settings/shared.plist=../dotfiles/quenby.plist", "middle/kept.plist=/dotfiles/quenby.plist" }
+            << "settings/shared" << "middle/kept" << "dotfiles" << QStringList { "inner", "quenby.plist" };
+        QTest::newRow("a linked settings folder")
+            << QStringList { "settings/linked=../dotfiles/inner" } << "settings/linked/shared"
+            << "dotfiles/inner/shared" << "dotfiles/inner" << QStringList { "shared.plist" };
+        QTest::newRow("a link to a folder")
+            << QStringList { "settings/shared.plist=../dotfiles/inner" } << "settings/shared" << QString() << "dotfiles"
+            << QStringList { "inner" };
+    }
+    void writersByTwoPathsShareALockThatIsNotBesideTheFile()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, ledTo);
+        QFETCH(QStringList, holds);
+        LinkedHome home;
+        QVERIFY(home.make(links));
+        const auto folderOf = [&](const QString &writer) { return home.filePath(writer.section(u'/', 0, -2)); };
+        const auto domainOf = [](const QString &writer) { return writer.section(u'/', -1); };
+        {
+            ScopedUserDefaultsDirectory dir(folderOf(first));
+            UserDefaults defaults(domainOf(first));
+            defaults.set("First", Value(1));
+            // A link to a folder names no file to write: the change stays in memory.
+            QCOMPARE(defaults.synchronize(), !second.isEmpty());
+            if (!second.isEmpty()) {
+                HeldLock other(UserDefaults::lockFile(home.filePath(second + ".plist")));
+                QVERIFY(other.held());
+                defaults.set("Waited", Value(2));
+                QVERIFY2(!defaults.synchronize(std::chrono::milliseconds(50)), "written while the lock was held");
+                other.release();
+                QVERIFY(defaults.synchronize());
+            }
+        }
+        if (!second.isEmpty()) {
+            ScopedUserDefaultsDirectory dir(folderOf(second));
+            UserDefaults defaults(domainOf(second));
+            defaults.set("Second", Value(3));
+            QVERIFY(defaults.synchronize());
+            QCOMPARE(Value(defaults.dictionaryRepresentation()),
+                Value(Value::Dictionary { { "First", Value(1) }, { "Waited", Value(2) }, { "Second", Value(3) } }));
+        }
+        QCOMPARE(everythingIn(home.filePath(ledTo)), holds);
+        QCOMPARE(home.changedLink(), QString());
     }
 
     // Another program saving the file in place stalls with it cut short. Inside the event loop reads and

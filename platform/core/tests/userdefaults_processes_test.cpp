@@ -2,6 +2,8 @@
 #include "platform/core/coding.h"
 #include "platform/core/plist.h"
 #include "platform/core/userdefaults.h"
+#include "linkedhome.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,22 +65,32 @@ private:
 
 class UserDefaultsProcessesTest : public QObject {
     Q_OBJECT
+    PrivateLockFolders m_lockFolders;
+
 private slots:
     // Writers reaching one file by different paths (settings kept with dotfiles through links) share its
-    // lock as writers by one path do.
+    // lock as writers by one path do, also when none of them has a runtime folder for it; and the folder
+    // the links lead to holds nothing but the file afterwards.
     void twoWritersLoseNoKeys_data()
     {
         QTest::addColumn<QString>("first"); // the folder each writer finds the suite in, below the test's own
         QTest::addColumn<QString>("second");
-        QTest::newRow("one path") << "real" << "real";
-        QTest::newRow("a link and the file's own path") << "real" << "linked";
-        QTest::newRow("two links") << "linked" << "also-linked";
+        QTest::addColumn<bool>("runtime"); // whether the writers have a runtime folder
+        QTest::newRow("one path") << "real" << "real" << true;
+        QTest::newRow("a link and the file's own path") << "real" << "linked" << true;
+        QTest::newRow("two links") << "linked" << "also-linked" << true;
+        QTest::newRow("a link and the file's own path, without a runtime folder") << "real" << "linked" << false;
     }
     void twoWritersLoseNoKeys()
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
+        QFETCH(bool, runtime);
         QTemporaryDir home;
+        // The writers started below have the same.
+        std::optional<ScopedEnv> noRuntime;
+        if (!runtime)
+            noRuntime.emplace("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("missing")));
         const QString file = kSuite + QStringLiteral(".plist");
         for (const char *folder : { "real", "linked", "also-linked" })
             QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
@@ -110,6 +122,7 @@ private slots:
         }
         QVERIFY2(lost.isEmpty(), qPrintable(QString::number(lost.size()) + " lost: " + lost.mid(0, 10).join(' ')));
         QCOMPARE(dict->size(), size_t(2 * kKeys + 50));
+        QCOMPARE(everythingIn(home.filePath("real")), QStringList { file });
     }
 
     // Two programs adding entries to one stored list (ignored devices, say) at the same time.
@@ -172,11 +185,7 @@ private slots:
         ScopedUserDefaultsDirectory dir;
         const QString domain = QStringLiteral("com.velmorn.quenby");
         const QString prefix = QStringLiteral(".com.velmorn.quenby.plist.");
-        const auto copies = [&] {
-            QStringList found = QDir(dir.path()).entryList({ prefix + '*' }, QDir::Files | QDir::Hidden);
-            found.removeAll(prefix + "lock");
-            return found;
-        };
+        const auto copies = [&] { return QDir(dir.path()).entryList({ prefix + '*' }, QDir::Files | QDir::Hidden); };
         // Writers killed at random moments until one dies between making its copy and renaming it.
         for (int kill = 0; kill < 500 && copies().isEmpty(); ++kill) {
             QProcess writer;

@@ -1,4 +1,6 @@
 #include "capturedstream.h"
+#include "linkedhome.h"
+#include "scopedenv.h"
 #include "platform/core/atomicfile.h"
 #include "platform/core/clock.h"
 #include "platform/core/plist.h"
@@ -92,53 +94,14 @@ private:
     QList<int> m_taken;
 };
 
-// A home folder where settings are kept with the user's dotfiles: folders "settings", "dotfiles/inner" and
-// "middle", and links made from "<link>=<what it names>" below it (a target starting with "/" is made absolute
-// within the home folder).
-class LinkedHome {
-public:
-    QString filePath(const QString &name) const { return m_home.filePath(name); }
-
-    bool make(const QStringList &links)
-    {
-        for (const char *folder : { "settings", "dotfiles/inner", "middle" }) {
-            if (!QDir(m_home.path()).mkpath(QLatin1String(folder)))
-                return false;
-        }
-        for (const QString &link : links) {
-            QString target = link.section(u'=', 1);
-            if (target.startsWith(u'/'))
-                target = m_home.path() + target;
-            const QString at = m_home.filePath(link.section(u'=', 0, 0));
-            if (!QFile::link(target, at))
-                return false;
-            m_pointed[at] = QFile::symLinkTarget(at);
-        }
-        return true;
-    }
-
-    // The first link that is no longer the link it was made as; empty while every one is.
-    QString changedLink() const
-    {
-        for (auto it = m_pointed.cbegin(); it != m_pointed.cend(); ++it) {
-            if (!QFileInfo(it.key()).isSymLink() || QFile::symLinkTarget(it.key()) != it.value())
-                return it.key();
-        }
-        return {};
-    }
-    QStringList links() const { return m_pointed.keys(); }
-
-private:
-    QTemporaryDir m_home;
-    QMap<QString, QString> m_pointed;
-};
-
 // The ways a settings file can be there and yet not be readable.
 enum class Unreadable { NoPermission, Fifo, Directory, NoFreeDescriptors };
 }
 
 class UserDefaultsTest : public QObject {
     Q_OBJECT
+    PrivateLockFolders m_lockFolders;
+
 private slots:
     void valuesSurviveANewObject_data()
     {
@@ -437,15 +400,17 @@ private slots:
     }
 
     // A writer killed between making its temporary copy and renaming it leaves the copy; the next program
-    // to read the domain removes it, and nothing else: not the lock, not another file's, not a name that
-    // only looks like one (copies named as earlier versions did included: a user may keep such a name),
-    // and nothing while another program holds the lock (it may be writing one).
+    // to read the domain removes it, and the empty lock file earlier versions kept beside the file, and
+    // nothing else: not another file's, not a name that only looks like one (copies named as earlier
+    // versions did included: a user may keep such a name), and nothing while another program holds the
+    // lock (it may be writing one).
     void staleTemporaryCopiesGoAtTheFirstRead_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("removed");
         QTest::newRow("a copy") << ".shared.plist.quenby-temporary-0123456789abcdef" << true;
-        QTest::newRow("the lock") << ".shared.plist.lock" << false;
+        QTest::newRow("an earlier version's lock") << ".shared.plist.lock" << true;
+        QTest::newRow("a file named as that lock, with something in it") << ".shared.plist.lock=<plist>" << false;
         QTest::newRow("a backup kept by hand") << ".shared.plist.backup" << false;
         QTest::newRow("a year") << ".shared.plist.2024" << false;
         QTest::newRow("named as earlier versions named copies") << ".shared.plist.3w5e11264sgsf" << false;
@@ -463,16 +428,19 @@ private slots:
         QFETCH(bool, removed);
         ScopedUserDefaultsDirectory dir;
         UserDefaults("shared").set("Names", Value("custom"));
-        const QString path = dir.path() + u'/' + name;
+        // "<name>=<contents>"; a name alone holds "<plist>", and a lock nothing.
+        const QString path = dir.path() + u'/' + name.section(u'=', 0, 0);
         const QString copy = dir.path() + "/.shared.plist.quenby-temporary-00000000deadbeef";
         QVERIFY(writeFile(copy, "<plist>"));
-        if (!QFile::exists(path))
-            QVERIFY(writeFile(path, "<plist>"));
+        QVERIFY(writeFile(path,
+            name.contains(u'=') ? name.section(u'=', 1).toUtf8()
+                                : QByteArray(name.endsWith(".lock") ? "" : "<plist>")));
         {
-            HeldLock other(dir.path() + "/.shared.plist.lock");
+            HeldLock other(UserDefaults::lockFile(dir.path() + "/shared.plist"));
             QVERIFY(other.held());
             QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
             QVERIFY2(QFile::exists(copy), "removed while another program held the lock");
+            QVERIFY(QFile::exists(path));
         }
 
         CapturedErrors errors;
@@ -484,8 +452,9 @@ private slots:
 
     // Settings kept with the user's dotfiles: the domain's file is a link, and a write's temporary copies
     // lie beside the file at the end of the links, named after it. There too a stopped write's copy goes at
-    // the first read, by the same exact naming; the user's other files there and beside the links stay byte
-    // for byte, every link stays a link, and later writes go through them.
+    // the first read, by the same exact naming, as does the lock file earlier versions kept there; the
+    // user's other files there and beside the links stay byte for byte, every link stays a link, and later
+    // writes go through them.
     void staleTemporaryCopiesBesideALinkedFileGo_data()
     {
         QTest::addColumn<QStringList>("links"); // "<link>=<what it names>", below the home folder
@@ -510,7 +479,8 @@ private slots:
 
         const QString stale = home.filePath("dotfiles/.quenby.plist.quenby-temporary-00000000deadbeef");
         const QString besideTheLink = home.filePath("settings/.shared.plist.quenby-temporary-0123456789abcdef");
-        QVERIFY(writeFile(stale, "<plist>") && writeFile(besideTheLink, "<plist>"));
+        const QString earlierLock = home.filePath("dotfiles/.quenby.plist.lock");
+        QVERIFY(writeFile(stale, "<plist>") && writeFile(besideTheLink, "<plist>") && writeFile(earlierLock, ""));
         // What the user keeps there, ours in name only included.
         QMap<QString, QByteArray> kept;
         for (const char *name :
@@ -528,16 +498,17 @@ private slots:
         // Writers lock the file the links name, whatever path they came by; while one holds that lock, its
         // copy may be one being written, and stays.
         {
-            HeldLock writer(home.filePath("dotfiles/.quenby.plist.lock"));
+            HeldLock writer(UserDefaults::lockFile(real));
             QVERIFY(writer.held());
             QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
-            QVERIFY2(QFile::exists(stale), "removed while a writer held the file's lock");
+            QVERIFY2(QFile::exists(stale) && QFile::exists(earlierLock), "removed while a writer held the file's lock");
         }
         CapturedErrors errors;
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
         QVERIFY(!QFile::exists(stale));
         QVERIFY(!QFile::exists(besideTheLink));
-        QCOMPARE(errors.lines().filter("removed").size(), 2);
+        QVERIFY(!QFile::exists(earlierLock));
+        QCOMPARE(errors.lines().filter("removed").size(), 3);
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
             QCOMPARE(readFile(it.key()), it.value());
         QCOMPARE(home.changedLink(), QString());
@@ -593,15 +564,92 @@ private slots:
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
     }
 
+    // A runtime folder that cannot hold the settings locks: they go to a folder of the program's own under
+    // the user's cache, which is said once however many writes follow, and never beside a file kept with
+    // the dotfiles; writers coming by a link and by the file's own path still take one lock there. Without
+    // that folder either, settings are still written (without a lock), and that is said once too.
+    void aRuntimeFolderThatCannotHoldTheLocks_data()
+    {
+        QTest::addColumn<QString>("runtime"); // what XDG_RUNTIME_DIR names
+        QTest::addColumn<bool>("cache"); // whether the cache folder can be had
+        QTest::newRow("not set") << "" << true;
+        QTest::newRow("missing") << "missing" << true;
+        QTest::newRow("a file") << "a file" << true;
+        QTest::newRow("not writable") << "read-only" << true;
+        QTest::newRow("not the user's") << "someone else's" << true;
+        QTest::newRow("others may write to it") << "shared" << true;
+        // A link there must not take the locks into the dotfiles.
+        QTest::newRow("its own folder a link into the dotfiles") << "linked" << true;
+        QTest::newRow("missing, and no cache folder") << "missing" << false;
+    }
+    void aRuntimeFolderThatCannotHoldTheLocks()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(bool, cache);
+        if (runtime == "read-only" && ::geteuid() == 0)
+            QSKIP("permissions do not stop the superuser; the other rows take the same path");
+        LinkedHome home;
+        QVERIFY(home.make({ "settings/shared.plist=../dotfiles/quenby.plist" }));
+        QTemporaryDir place;
+        QString folder = runtime.isEmpty() ? QString() : place.filePath("runtime");
+        if (runtime == "a file")
+            QVERIFY(writeFile(folder, "x"));
+        if (runtime == "read-only" || runtime == "someone else's" || runtime == "shared" || runtime == "linked")
+            QVERIFY(QDir().mkdir(folder)
+                && QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner));
+        if (runtime == "read-only")
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        if (runtime == "someone else's" && ::geteuid() != 0)
+            folder = "/"; // the superuser's
+        if (runtime == "someone else's" && ::geteuid() == 0)
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+        if (runtime == "shared")
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        if (runtime == "linked")
+            QVERIFY(QFile::link(home.filePath("dotfiles/inner"), folder + "/quenby"));
+        const QString cacheFolder = place.filePath("cache");
+        if (!cache)
+            QVERIFY(writeFile(cacheFolder, "x"));
+        ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        ScopedEnv cacheVariable("XDG_CACHE_HOME", QFile::encodeName(cacheFolder));
+
+        CapturedErrors errors;
+        Value::Dictionary written;
+        for (int i = 0; i < 3; ++i) {
+            for (const QString by : { "settings/shared", "dotfiles/quenby" }) {
+                const QString key = by + u' ' + QString::number(i);
+                ScopedUserDefaultsDirectory dir(home.filePath(by.section(u'/', 0, 0)));
+                UserDefaults(by.section(u'/', 1)).set(key, Value(i));
+                written.emplace(key, Value(i));
+            }
+        }
+        const QString lock = UserDefaults::lockFile(home.filePath("settings/shared.plist"));
+        QCOMPARE(UserDefaults::lockFile(home.filePath("dotfiles/quenby.plist")), lock);
+        const QStringList said = errors.lines().filter("settings locks");
+
+        QCOMPARE(everythingIn(home.filePath("dotfiles")), QStringList({ "inner", "quenby.plist" }));
+        QCOMPARE(everythingIn(home.filePath("dotfiles/inner")), QStringList());
+        QCOMPARE(platform::plist::parse(readFile(home.filePath("dotfiles/quenby.plist"))), Value(written));
+        QCOMPARE(home.changedLink(), QString());
+        if (cache)
+            QVERIFY2(lock.startsWith(cacheFolder + "/quenby/locks/"), qPrintable(lock));
+        else
+            QCOMPARE(lock, QString());
+        QVERIFY2(said.size() == 1, qPrintable(said.join('\n')));
+        QVERIFY2(
+            said.first().contains(runtime.isEmpty() ? "XDG_RUNTIME_DIR is not set" : folder), qPrintable(said.first()));
+    }
+
     // A lock file that cannot be used is said once, however many writes meet it (one a second while a
-    // settings folder stays read-only); another file, or another error, is another cause and said too. A
+    // lock folder stays read-only); another file, or another error, is another cause and said too. A
     // folder in the lock file's place stands in for the read-only folder, which does not stop root.
     void aLockThatCannotBeUsedIsSaidOncePerCause()
     {
         ScopedUserDefaultsDirectory dir;
-        const QString sharedLock = dir.path() + "/.shared.plist.lock";
+        const QString sharedLock = UserDefaults::lockFile(dir.path() + "/shared.plist");
+        const QString otherLock = UserDefaults::lockFile(dir.path() + "/other.plist");
         QVERIFY(QDir().mkpath(sharedLock));
-        QVERIFY(QDir().mkpath(dir.path() + "/.other.plist.lock"));
+        QVERIFY(QDir().mkpath(otherLock));
         CapturedErrors errors;
         UserDefaults shared("shared");
         UserDefaults other("other");
@@ -622,7 +670,7 @@ private slots:
         QVERIFY2(said.size() == 3, qPrintable(said.join('\n')));
         QCOMPARE(said.filter(sharedLock + ": " + QString::fromLocal8Bit(std::strerror(EISDIR))).size(), 1);
         QCOMPARE(said.filter(sharedLock + ": " + QString::fromLocal8Bit(std::strerror(ELOOP))).size(), 1);
-        QCOMPARE(said.filter("/.other.plist.lock: ").size(), 1);
+        QCOMPARE(said.filter(otherLock + ": ").size(), 1);
     }
 
     void suiteNames_data()

@@ -25,12 +25,14 @@ namespace platform {
 /// Each domain is one XML property list, `<directory>/<domain>.plist`, where the directory is
 /// `$XDG_CONFIG_HOME/quenby` (or `~/.config/quenby`). Every change is written at once with
 /// `writeFileAtomically` (the old file stays byte for byte when any step fails), while holding an
-/// advisory lock on `.<domain>.plist.lock` beside it: the file is read again under the lock and only the
-/// keys this object changed are merged into it, so two programs writing one suite lose none of each
-/// other's keys. `update` changes one key from what the file holds at that moment (an entry of a list or
-/// dictionary), so two programs editing one key keep each other's entries too. Every read first checks
-/// whether the file changed on disk (another process, or another object of the same domain, wrote it) and
-/// re-reads it if so; the file this object wrote itself is not read back.
+/// advisory lock (`lockFile`): the file is read again under the lock and only the keys this object changed
+/// are merged into it, so two programs writing one suite lose none of each other's keys, whatever path
+/// each reaches the file by. The lock lies in a folder of the program's own, never beside the file, so a
+/// file kept elsewhere through a link (with the user's dotfiles) has nothing of the program's beside it.
+/// `update` changes one key from what the file holds at that moment (an entry of a list or dictionary), so
+/// two programs editing one key keep each other's entries too. Every read first checks whether the file
+/// changed on disk (another process, or another object of the same domain, wrote it) and re-reads it if
+/// so; the file this object wrote itself is not read back.
 ///
 /// On the thread of a QGuiApplication a change is kept in memory and written by a thread of this object's
 /// own, so the GUI thread never waits for the lock, nor for reading, serialising and flushing the whole
@@ -50,7 +52,8 @@ namespace platform {
 /// on stderr, and it is written with the next write that succeeds; a new attempt follows every second.
 /// A file that is there but cannot be read (no permission, an I/O error, not a regular file) is never
 /// written over. The first read of a domain removes the temporary copies that a writer killed midway
-/// left beside its file (under the domain's lock, so none of a writer still at work).
+/// left beside its file, and the lock file an earlier version kept beside it (under the domain's lock, so
+/// none of a writer still at work).
 ///
 /// Thread-safe.
 class UserDefaults {
@@ -66,6 +69,14 @@ public:
 
     QString domain() const { return m_domain; }
     QString filePath() const;
+
+    /// The lock file that every writer of the settings file at `path` takes, by whatever path it reaches
+    /// the file: in `$XDG_RUNTIME_DIR/quenby` (made 0700), named after the file at the end of the links (its
+    /// name and a hash of its absolute path), so one file has one lock and two files never share one. When
+    /// the runtime folder is missing, not a folder, not writable, not the user's or writable by others, it
+    /// is `$XDG_CACHE_HOME/quenby/locks` (said once on stderr); empty when that cannot be had either, and
+    /// settings are then written without a lock.
+    static QString lockFile(const QString &path);
 
     /// The stored value, or empty when the key is absent.
     std::optional<Value> value(const QString &key) const;
@@ -172,7 +183,7 @@ private:
 };
 
 /// Points every domain at another directory for the lifetime of the guard (tests). Without an
-/// argument it makes a fresh temporary directory and removes it afterwards.
+/// argument it makes a fresh temporary directory and removes it afterwards, with its files' locks.
 class ScopedUserDefaultsDirectory {
 public:
     ScopedUserDefaultsDirectory();
