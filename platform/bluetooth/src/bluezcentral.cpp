@@ -71,15 +71,17 @@ namespace {
             interfaces.insert(it.key(), it.value());
     }
 
-    void removeInterfaces(BluezCentral::Objects &objects, const QString &path, const QStringList &names)
+    // False when the tree has no such object, which then changes nothing.
+    bool removeInterfaces(BluezCentral::Objects &objects, const QString &path, const QStringList &names)
     {
         auto object = objects.find(path);
         if (object == objects.end())
-            return;
+            return false;
         for (const QString &name : names)
             object->second.remove(name);
         if (object->second.isEmpty())
             objects.erase(object);
+        return true;
     }
 
     // False when the tree has no such interface of that object, which then changes nothing.
@@ -256,16 +258,17 @@ void BluezCentral::whenTreeKnown(std::function<void(const QString &error)> done)
     post([done = std::move(done)] { done(QString()); });
 }
 
+template <typename F> void BluezCentral::remember(F &&change)
+{
+    // Made only while a read is on its way: values are told far more often than trees are read.
+    if (m_askedInGeneration == m_generation)
+        m_changesSinceAsked.emplace_back(std::forward<F>(change));
+}
+
 void BluezCentral::setTreeValue(const QString &path, const QByteArray &value)
 {
     setValue(m_objects, path, value);
     remember([path, value](Objects &objects) { setValue(objects, path, value); });
-}
-
-void BluezCentral::remember(Change change)
-{
-    if (m_askedInGeneration == m_generation)
-        m_changesSinceAsked.push_back(std::move(change));
 }
 
 void BluezCentral::setObjects(Objects objects, bool known)
@@ -474,10 +477,8 @@ void BluezCentral::applyInterfacesRemoved(const QString &path, const QStringList
 {
     // Kept even when the tree here lacks the object: the answer on its way may still hold it.
     remember([path, names](Objects &objects) { removeInterfaces(objects, path, names); });
-    if (m_objects.find(path) == m_objects.end())
-        return;
-    removeInterfaces(m_objects, path, names);
-    reconcile();
+    if (removeInterfaces(m_objects, path, names))
+        reconcile();
 }
 
 void BluezCentral::propertiesChanged(const QDBusMessage &message)

@@ -113,8 +113,9 @@ private:
     void forgetBluez(const QString &reason);
     /// A change BlueZ told, as it acts on a tree.
     using Change = std::function<void(Objects &)>;
-    /// Keeps `change` for the answer of the read on its way to the present owner, if one is.
-    void remember(Change change);
+    /// Keeps `change` (a callable taking Objects &) for the answer of the read on its way to the present
+    /// owner, if one is.
+    template <typename F> void remember(F &&change);
     /// `objects` (an answer) with every change told since the read was asked for applied on top.
     Objects withChangesSinceAsked(Objects objects);
     /// Runs `done` from the event loop once the tree is known (fetching it only when it is not).
