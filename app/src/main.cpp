@@ -18,6 +18,7 @@
 #include <quenby/appdelegate.h>
 #include <quenby/baseview.h>
 #include <quenby/controller.h>
+#include <quenby/sessionmanagerclient.h>
 #include <quenby/simulatedmachine.h>
 
 #include <QApplication>
@@ -196,6 +197,8 @@ int main(int argc, char *argv[])
     const QString startupId = platform::launchStartupId();
     s_passOn = qInstallMessageHandler(holdStartMessage);
     QApplication app(count, arguments.data());
+    // Qt's X11 platform joined the desktop's session manager, if any, as the application object was made.
+    quenby::SessionManagerClient::declineRestarts(app);
     passOnStartMessages(chosen);
     QApplication::setQuitOnLastWindowClosed(false);
     // Docks, task switchers and notification servers match the windows to the launcher entry by this name
