@@ -196,8 +196,9 @@ int main(int argc, char *argv[])
     // Read before Qt's X11 platform connects and takes it: a second start passes it on.
     const QString startupId = platform::launchStartupId();
     s_passOn = qInstallMessageHandler(holdStartMessage);
+    // Qt's X11 platform joins the desktop's session manager while the application object is made.
+    quenby::SessionManagerClient::outliveSessionManager();
     QApplication app(count, arguments.data());
-    // Qt's X11 platform joined the desktop's session manager, if any, as the application object was made.
     quenby::SessionManagerClient::declineRestarts(app);
     passOnStartMessages(chosen);
     QApplication::setQuitOnLastWindowClosed(false);

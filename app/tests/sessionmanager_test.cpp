@@ -1,6 +1,6 @@
 // The program and the desktop's session manager: a session manager of the test's own (XSMP through libSM's
-// server side, on local ICE sockets) asks the program to save itself and lets it start under a session id.
-// On a private Xvfb, where Qt's X11 platform joins the session manager.
+// server side, on local ICE sockets) asks the program to save itself, fails under it and lets it start
+// under a session id. On a private Xvfb, where Qt's X11 platform joins the session manager.
 
 #include "../../platform/core/tests/testsupport.h"
 #include "../../platform/desktop/tests/dbusmock.h"
@@ -15,16 +15,23 @@
 #include <QTest>
 
 #include <X11/ICE/ICElib.h>
+#include <X11/ICE/ICEmsg.h>
+#include <X11/ICE/ICEproto.h>
 #include <X11/SM/SMlib.h>
+#include <X11/SM/SMproto.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
 #include <vector>
 
 // libICE's switch that keeps a transport from listening (so the session manager listens on local sockets
-// only, as desktops' do): it is not in the public headers.
+// only, as desktops' do), and libSM's opcode of XSMP, for an error message within it: neither is in the
+// public headers.
 extern "C" int _IceTransNoListen(const char *protocol);
+extern "C" int _SmsOpcode;
 
 namespace {
 const QString kProgram = QStringLiteral(QUENBY_BIN_DIR "/Quenby.app/Contents/MacOS/Quenby");
@@ -47,8 +54,8 @@ struct SessionClient {
 };
 
 // A session manager: it listens on local ICE sockets, registers every client under an id of its own (the
-// id of an earlier session is refused, as it knows none) and keeps what each client tells it. A save is
-// the test's to ask for.
+// id of an earlier session is refused, as it knows none) and keeps what each client tells it. A save and
+// a failure are the test's to ask for.
 class SessionManager {
 public:
     SessionManager() = default;
@@ -103,6 +110,49 @@ public:
     }
 
     static void die(SessionClient &client) { SmsDie(client.sms); }
+
+    enum class Failure { goesAway, goesAwayDuringASave, fatalIceError, fatalSessionError };
+
+    // Fails as `failure` says and no longer reads from the client, whose end of the connection the test
+    // watches (clientLeft).
+    static void fail(SessionClient &client, Failure failure)
+    {
+        client.notifier->setEnabled(false);
+        const int socket = IceConnectionNumber(client.ice);
+        switch (failure) {
+        case Failure::goesAway:
+            // The client reads the end of the stream.
+            ::shutdown(socket, SHUT_WR);
+            break;
+        case Failure::goesAwayDuringASave:
+            // Shut for reading first, so that every write of the client's answer fails, however soon it
+            // comes.
+            ::shutdown(socket, SHUT_RD);
+            save(client, SmSaveLocal, false);
+            break;
+        case Failure::fatalIceError:
+        case Failure::fatalSessionError: {
+            const int major = failure == Failure::fatalIceError ? 0 : _SmsOpcode;
+            const int minor = failure == Failure::fatalIceError ? ICE_Ping : SM_SetProperties;
+            IceConn ice = client.ice;
+            iceErrorMsg *message = nullptr;
+            IceGetHeader(ice, major, ICE_Error, sz_iceErrorMsg, iceErrorMsg, message);
+            message->offendingMinorOpcode = CARD8(minor);
+            message->severity = IceFatalToConnection;
+            message->offendingSequenceNum = CARD32(IceLastReceivedSequenceNumber(ice));
+            message->errorClass = IceBadState;
+            IceFlush(ice);
+            break;
+        }
+        }
+    }
+
+    // Whether the client closed its end of the connection (after a failure).
+    static bool clientLeft(const SessionClient &client)
+    {
+        pollfd end { IceConnectionNumber(client.ice), POLLIN, 0 };
+        return ::poll(&end, 1, 0) == 1 && (end.revents & POLLHUP);
+    }
 
 private:
     static Bool acceptAnyHost(char *) { return True; }
@@ -364,6 +414,35 @@ private slots:
         QCOMPARE(restartStyleHint(client), QByteArray(1, char(SmRestartNever)));
         if (shutdown)
             SessionManager::die(client);
+        QVERIFY2(run.endsWell(), qPrintable(run.output()));
+    }
+
+    // However the session manager fails, the program leaves it (its end of the connection closes) and
+    // runs on: it still answers and ends well.
+    void outlivesItsSessionManager_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::newRow("goes away") << int(SessionManager::Failure::goesAway);
+        QTest::newRow("goes away during a save") << int(SessionManager::Failure::goesAwayDuringASave);
+        QTest::newRow("reports a fatal ICE error") << int(SessionManager::Failure::fatalIceError);
+        QTest::newRow("reports a fatal XSMP error") << int(SessionManager::Failure::fatalSessionError);
+    }
+    void outlivesItsSessionManager()
+    {
+        QFETCH(int, failure);
+        if (!m_onX)
+            QSKIP("Qt joins a session manager on its X11 platform only");
+        SessionManager manager;
+        Run run;
+        const QString error = startUnderSessionManager(manager, run);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(run.named(), qPrintable(run.output()));
+        SessionClient &client = *manager.client();
+
+        SessionManager::fail(client, SessionManager::Failure(failure));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            SessionManager::clientLeft(client), "the program kept the connection to the session manager", kBound);
+        QVERIFY2(run.answers(), qPrintable("the program does not answer: " + run.output()));
         QVERIFY2(run.endsWell(), qPrintable(run.output()));
     }
 
