@@ -3,6 +3,7 @@
 //   Quenby                  runs on this computer's devices
 //   Quenby --fixture FILE   runs on the simulated machine FILE (re-read whenever it changes)
 //   Quenby --help, --version  answer on the terminal, without a display
+//   Quenby -session ID      a session manager's restart: ends at once, quietly, while a copy runs
 
 #include <platform/core/bundle.h>
 #include <platform/core/coding.h>
@@ -251,6 +252,13 @@ int main(int argc, char *argv[])
     platform::ui::StatusBar::prepareSystem();
 
     if (!unique.isPrimary()) {
+        // A session manager restoring a session the program ran in ("-session ID", asked for before
+        // restarts were declined) starts it beside the login entry's start: that copy is left alone,
+        // its window unopened. The launch feedback, if any, ends here.
+        if (app.isSessionRestored()) {
+            platform::completeStartup(startupId);
+            return 0;
+        }
         if (!unique.activatePrimary())
             std::fprintf(stderr, "Quenby: another copy runs but did not answer\n");
         return 0;

@@ -1,6 +1,7 @@
 // The program and the desktop's session manager: a session manager of the test's own (XSMP through libSM's
 // server side, on local ICE sockets) asks the program to save itself, fails under it and lets it start
-// under a session id. On a private Xvfb, where Qt's X11 platform joins the session manager.
+// under a session id; and a start by a session manager while a copy runs. On a private Xvfb, where Qt's
+// X11 platform joins the session manager; the starts beside a running copy also on the offscreen platform.
 
 #include "../../platform/core/tests/testsupport.h"
 #include "../../platform/desktop/tests/dbusmock.h"
@@ -10,6 +11,7 @@
 #include <QDBusMessage>
 #include <QHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,7 @@ namespace {
 const QString kProgram = QStringLiteral(QUENBY_BIN_DIR "/Quenby.app/Contents/MacOS/Quenby");
 const QString kDesk = QStringLiteral(QUENBY_SOURCE_DIR "/demo/desk.json");
 const QString kIdentifier = QStringLiteral("com.velmorn.quenby");
+const QString kStartupMessages = QStringLiteral(QUENBY_TEST_DATA "/startup_messages.py");
 // A session id as a session manager gives it with "-session": client id, "_", Qt's key.
 const QString kSessionId = QStringLiteral("10d3c1a2b4e5f6000170000000000000000_1700000000_4242");
 // Starting a Qt program on a busy machine.
@@ -289,6 +292,17 @@ private:
     QString m_address;
 };
 
+// The application as far as a second start sees it: it owns the bundle's name and counts Activate.
+class FirstCopy : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+public:
+    int calls = 0;
+
+public slots:
+    void Activate(const QVariantMap &) { ++calls; }
+};
+
 // The program on the demo machine with a home and a session bus of its own, on the test's display;
 // without a session manager unless given one.
 struct Run {
@@ -444,6 +458,61 @@ private slots:
             SessionManager::clientLeft(client), "the program kept the connection to the session manager", kBound);
         QVERIFY2(run.answers(), qPrintable("the program does not answer: " + run.output()));
         QVERIFY2(run.endsWell(), qPrintable(run.output()));
+    }
+
+    // A start under a session id (a session manager restoring a session) while a copy runs leaves that
+    // copy alone, with status 0 and without a word, and ends its own launch feedback. Another start
+    // opens the running copy's window, an empty id being none.
+    void aRestoredStartLeavesTheRunningCopyAlone_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("restored") << QStringList { "-session", kSessionId } << true;
+        QTest::newRow("restored, two dashes") << QStringList { "--session", kSessionId } << true;
+        QTest::newRow("restored under an odd id") << QStringList { "-session", "ünd an_id_ with spaces_" } << true;
+        QTest::newRow("an empty id") << QStringList { "-session", "" } << false;
+        QTest::newRow("not restored") << QStringList {} << false;
+    }
+    void aRestoredStartLeavesTheRunningCopyAlone()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, quiet);
+        Run run;
+        const QString error = run.prepare();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        FirstCopy first;
+        QDBusConnection bus = run.bus.bus();
+        QVERIFY(bus.registerObject(QStringLiteral("/"), &first, QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(kIdentifier));
+        // Started from a launcher entry with startup notification, on X11.
+        QProcess listener;
+        const auto stopListening = qScopeGuard([&] {
+            listener.kill();
+            listener.waitForFinished();
+        });
+        if (m_onX) {
+            listener.start(QStringLiteral("/usr/bin/python3"), { kStartupMessages, QString::number(kBound / 1000) });
+            QVERIFY(listener.waitForReadyRead(kBound));
+            QCOMPARE(listener.readLine().trimmed(), QByteArray("ready"));
+            run.environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("restored-start_TIME300"));
+        }
+
+        run.start(arguments);
+        // The call, if any, is answered before the start ends.
+        QTRY_COMPARE_WITH_TIMEOUT(run.program.state(), QProcess::NotRunning, kBound);
+        const QString output = run.output();
+        QCOMPARE(run.program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.program.exitCode() == 0, qPrintable(output));
+        QCOMPARE(first.calls, quiet ? 0 : 1);
+        if (!quiet)
+            return;
+        QVERIFY2(output.isEmpty(), qPrintable(output));
+        if (m_onX) {
+            QByteArray messages;
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                (messages += listener.readAllStandardOutput()).contains("remove: ID=restored-start_TIME300\n"),
+                messages.constData(), kBound);
+        }
     }
 
     // With no copy running, a start under a session id (the session manager knows none and gives a new

@@ -17,10 +17,10 @@ public:
     /// is made (it connects).
     static void outliveSessionManager();
 
-    /// Answers every save request of the session manager, of any kind, with "never
-    /// restart" (SmRestartNever), so that it does not start the program again with "-session ID" at the
-    /// next login, beside the login entry's start. Call once the application object is made, before the
-    /// event loop runs.
+    /// Answers every save request of the session manager, of any kind, with "never restart"
+    /// (SmRestartNever), so that it does not start the program again with "-session ID" at the next login,
+    /// beside the login entry's start. Call once the application object is made, before the event loop
+    /// runs.
     static void declineRestarts(QGuiApplication &application);
 };
 
