@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -526,9 +527,13 @@ private slots:
         QTest::newRow("restored") << QStringList { "-session", kSessionId } << QString() << true;
         QTest::newRow("restored under an odd id") << QStringList { "-session", "ünd an_id" } << QString() << true;
         QTest::newRow("an empty id") << QStringList { "-session", "" } << QString() << true;
+        // Left by a session manager that ended: its sockets are gone.
+        const QString host = QSysInfo::machineHostName();
         QTest::newRow("no session manager at the address")
-            << QStringList {} << QStringLiteral("local/host:/nonexistent/.ICE-unix/1,unix/host:/nonexistent/1")
-            << false;
+            << QStringList {}
+            << QStringLiteral("local/%1:/nonexistent/.ICE-unix/1,unix/%1:/nonexistent/.ICE-unix/1").arg(host) << false;
+        QTest::newRow("another computer's")
+            << QStringList {} << QStringLiteral("local/elsewhere:/tmp/.ICE-unix/1") << false;
         QTest::newRow("not an address") << QStringList {} << QStringLiteral("nowhere") << false;
         QTest::newRow("set but empty") << QStringList {} << QString() << false;
     }
