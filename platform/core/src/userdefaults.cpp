@@ -26,7 +26,24 @@ namespace platform {
 
 namespace {
     std::mutex s_directoryMutex;
-    std::optional<QString> s_directoryOverride; // guarded by s_directoryMutex
+    // The folder a guard points every domain at, and the temporary folder it made there, which each write
+    // into it keeps as long as it lasts. Guarded by s_directoryMutex.
+    std::optional<QString> s_directoryOverride;
+    std::shared_ptr<QTemporaryDir> s_directoryKept;
+
+    // The folder every domain lives in now; `kept` (when asked for) holds a temporary one until let go.
+    QString currentDirectory(std::shared_ptr<QTemporaryDir> *kept = nullptr)
+    {
+        {
+            std::lock_guard lock(s_directoryMutex);
+            if (s_directoryOverride) {
+                if (kept)
+                    *kept = s_directoryKept;
+                return *s_directoryOverride;
+            }
+        }
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quenby");
+    }
 
     QString standardDomainName()
     {
@@ -235,15 +252,7 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const QString &name)
     return std::make_shared<UserDefaults>(name);
 }
 
-QString UserDefaults::directory()
-{
-    {
-        std::lock_guard lock(s_directoryMutex);
-        if (s_directoryOverride)
-            return *s_directoryOverride;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quenby");
-}
+QString UserDefaults::directory() { return currentDirectory(); }
 
 QString UserDefaults::filePath() const { return fileIn(directory()); }
 
@@ -253,7 +262,7 @@ QString UserDefaults::lockFile(const QString &path) { return SettingsLock::lockF
 
 bool UserDefaults::refresh(const QString &path) const
 {
-    // Another directory (tests move every domain) is another file: nothing read or kept carries over.
+    // Another directory (tests move every domain) is another file: nothing read, kept or said carries over.
     if (path != m_loadedPath) {
         m_loadedPath = path;
         ++m_epoch;
@@ -264,12 +273,13 @@ bool UserDefaults::refresh(const QString &path) const
         m_unreadable = false;
         m_lockBusy = false;
         m_beingSaved = false;
+        m_reported = NothingReported;
         SettingsLock::removeWhatWritersLeft(path);
     }
 
     // The rename of an atomic write gives a new inode, so two writes of the same size within one
     // timestamp tick still differ.
-    if (m_stamp && (*m_stamp == FileStamp::of(path) || m_replacing))
+    if (m_stamp && (*m_stamp == FileStamp::of(path) || m_replacing == m_epoch))
         return true; // unchanged, or a file this object is writing: what it wrote comes with it
 
     std::chrono::milliseconds limit = kSettleLimit;
@@ -377,7 +387,9 @@ void UserDefaults::writerLoop() const
 bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) const
 {
     const std::lock_guard one(m_commitMutex);
-    const QString current = filePath();
+    // A folder a test's guard made stays until this write into it has ended, also when the guard ends first.
+    std::shared_ptr<QTemporaryDir> kept;
+    const QString current = fileIn(currentDirectory(&kept));
     std::unique_lock lock(m_mutex);
     // The file is read below, under its lock and without m_mutex, which readers keep meanwhile; a moved
     // directory is followed first.
@@ -394,7 +406,14 @@ bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) con
     const auto failed = [&](int kind, const QString &problem, const QString &outcome) {
         if (!lock.owns_lock())
             lock.lock();
-        m_replacing = false;
+        if (m_replacing == epoch)
+            m_replacing.reset();
+        if (epoch != m_epoch) {
+            // The settings moved to another folder meanwhile (tests), and these changes stay with this one.
+            if (kind != NothingReported && kind != ReportedBusy)
+                warn(problem + QStringLiteral("; the settings are in another folder now, and these changes are left out"));
+            return false;
+        }
         m_lockBusy = kind == ReportedBusy;
         if (kind != NothingReported)
             reportOnce(kind, problem + outcome);
@@ -436,7 +455,7 @@ bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) con
     FileStamp stamp = state.stamp;
     if (changed) {
         lock.lock();
-        m_replacing = true; // from the rename on, the file is ours: readers take it from here
+        m_replacing = epoch; // from the rename on, the file is ours: readers take it from here
         lock.unlock();
         const FileWriteResult written = writeFileAtomically(path, plist::serialize(Value(merged), plist::Format::Xml));
         if (!written) {
@@ -451,7 +470,8 @@ bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) con
     }
 
     lock.lock();
-    m_replacing = false;
+    if (m_replacing == epoch)
+        m_replacing.reset();
     if (epoch != m_epoch)
         return true; // another directory now: these changes were its predecessor's
     m_lockBusy = false;
@@ -603,12 +623,14 @@ std::optional<Value::Dictionary> UserDefaults::dictionary(const QString &key) co
 }
 
 ScopedUserDefaultsDirectory::ScopedUserDefaultsDirectory()
-    : m_temporary(std::make_unique<QTemporaryDir>())
+    : m_temporary(std::make_shared<QTemporaryDir>())
+    , m_path(m_temporary->path())
 {
-    m_path = m_temporary->path();
     std::lock_guard lock(s_directoryMutex);
     m_previous = s_directoryOverride;
+    m_previousTemporary = s_directoryKept;
     s_directoryOverride = m_path;
+    s_directoryKept = m_temporary;
 }
 
 ScopedUserDefaultsDirectory::ScopedUserDefaultsDirectory(const QString &directory)
@@ -616,13 +638,17 @@ ScopedUserDefaultsDirectory::ScopedUserDefaultsDirectory(const QString &director
 {
     std::lock_guard lock(s_directoryMutex);
     m_previous = s_directoryOverride;
+    m_previousTemporary = s_directoryKept;
     s_directoryOverride = m_path;
+    s_directoryKept.reset();
 }
 
 ScopedUserDefaultsDirectory::~ScopedUserDefaultsDirectory()
 {
+    // A write into the folder still under way keeps it until it has ended; none starts there from now on.
     std::lock_guard lock(s_directoryMutex);
     s_directoryOverride = m_previous;
+    s_directoryKept = m_previousTemporary;
 }
 
 } // namespace platform

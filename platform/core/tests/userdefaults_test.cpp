@@ -850,6 +850,54 @@ private slots:
         QCOMPARE(defaults.string("k"), std::optional<QString>("first"));
     }
 
+    // A test ends while its last write waits for the lock: the folder its guard made stays until that write
+    // has ended, then goes; nothing is said, and the next test's folder starts with nothing of it.
+    void aScopedFolderStaysUntilItsLastWriteHasEnded()
+    {
+        auto guard = std::make_unique<ScopedUserDefaultsDirectory>();
+        const QString folder = guard->path();
+        UserDefaults defaults("shared");
+        defaults.set("First", Value(1));
+        CapturedErrors errors;
+        std::jthread writer;
+        std::optional<HeldLock> other(std::in_place, folder);
+        QVERIFY(other->held());
+        writer = std::jthread([&] { defaults.set("Waited", Value(2)); });
+        QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(folder), kBound);
+        guard.reset();
+        QVERIFY2(QFileInfo(folder).isDir(), "the folder went while a write into it was under way");
+        other.reset();
+        writer.join();
+        QVERIFY2(!QFileInfo::exists(folder), "the folder stayed after its last write");
+
+        ScopedUserDefaultsDirectory next;
+        defaults.set("Next", Value(3));
+        QCOMPARE(Value(UserDefaults("shared").dictionaryRepresentation()),
+            Value(Value::Dictionary { { "Next", Value(3) } }));
+        QCOMPARE(errors.lines(), QStringList());
+    }
+
+    // A write into one test's folder fails; the object then follows the next test's folder, where writes
+    // succeed. What was said names the first folder's file only, and nothing of it reaches the second.
+    void aFailureInOneFolderIsNeverSaidOfAnother()
+    {
+        CapturedErrors errors;
+        UserDefaults defaults("shared");
+        QString first;
+        {
+            ScopedUserDefaultsDirectory dir;
+            first = dir.path() + "/shared.plist";
+            platform::ScopedFileWriteFailure full(platform::FileWriteStep::Write, ENOSPC);
+            defaults.set("First", Value(1));
+        }
+        ScopedUserDefaultsDirectory dir;
+        defaults.set("Second", Value(2));
+        QCOMPARE(Value(UserDefaults("shared").dictionaryRepresentation()),
+            Value(Value::Dictionary { { "Second", Value(2) } }));
+        const QStringList said = errors.lines();
+        QVERIFY2(said.size() == 1 && said.first().contains(first + ": "), qPrintable(said.join('\n')));
+    }
+
     void anotherProcessWriteIsSeenOnTheNextRead()
     {
         ScopedUserDefaultsDirectory dir;

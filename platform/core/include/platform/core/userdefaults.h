@@ -163,8 +163,8 @@ private:
     mutable quint64 m_changeCount = 0;
     // The last read failed; the changes wait for one that succeeds.
     mutable bool m_unreadable = false;
-    // A commit is replacing the file: its new stamp comes with what it wrote, not from a read.
-    mutable bool m_replacing = false;
+    // A commit for this epoch is replacing the file: its new stamp comes with what it wrote, not from a read.
+    mutable std::optional<quint64> m_replacing;
     // The lock was busy at the last attempt: the next ones do not wait for it.
     mutable bool m_lockBusy = false;
     // The last read found the file in the middle of another program's save: reads in the GUI thread's
@@ -180,7 +180,8 @@ private:
 };
 
 /// Points every domain at another directory for the lifetime of the guard (tests). Without an
-/// argument it makes a fresh temporary directory and removes it afterwards.
+/// argument it makes a fresh temporary directory, removed once the guard and every write into it have
+/// ended. Writes that start after the guard go to the directory before it.
 class ScopedUserDefaultsDirectory {
 public:
     ScopedUserDefaultsDirectory();
@@ -192,9 +193,11 @@ public:
     QString path() const { return m_path; }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_temporary;
+    // Shared with each write into it.
+    std::shared_ptr<QTemporaryDir> m_temporary;
     QString m_path;
     std::optional<QString> m_previous;
+    std::shared_ptr<QTemporaryDir> m_previousTemporary;
 };
 
 } // namespace platform
