@@ -171,16 +171,21 @@ namespace {
         return outcome;
     }
 
-    // The lock file at `path`, made when `make`, else only taken when there is one. Whoever made one removes it
-    // after the write, so the file locked must still be the one of that name, else the one there now is taken.
-    Outcome lockFileAt(const QString &path, bool make, bool waits, Clock::time_point deadline, int *fd, QString *why)
+    // The lock file at `path`, made when `make`, else only taken when there is one.
+    // Whoever made one removes it after the write, so the file locked must still be the one of that name, else
+    // the one there now is taken.
+    Outcome lockLockFile(const QString &path, bool make, bool waits, Clock::time_point deadline, int *fd, QString *why)
     {
         const QByteArray encoded = QFile::encodeName(path);
+        constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
         // Each round means another writer was done with it; a file replaced without end counts as held.
         for (int round = 0; round < 100; ++round) {
-            const int opened
-                = ::open(encoded.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (make ? O_CREAT : 0), 0600);
+            int opened = make ? ::open(encoded.constData(), kFlags | O_CREAT | O_EXCL, 0600) : -1;
+            if (opened < 0 && (!make || errno == EEXIST))
+                opened = ::open(encoded.constData(), kFlags);
             if (opened < 0) {
+                if (make && errno == ENOENT)
+                    continue; // removed by its writer in between
                 if (!make)
                     return Outcome::Absent; // none there, or nothing of ours (a link, a folder)
                 *why = errorText(errno);
@@ -239,7 +244,7 @@ SettingsLock::SettingsLock(const QString &path, std::optional<std::chrono::milli
             QStringLiteral("cannot lock the folder %1: %2; a settings file there is locked with a lock file beside it "
                            "while it is written")
                 .arg(folder, why));
-        switch (lockFileAt(own, true, waits, deadline, &fd, &why)) {
+        switch (lockLockFile(own, true, waits, deadline, &fd, &why)) {
         case Outcome::Had:
             m_held.push_back({ fd, own });
             m_made = own;
@@ -262,7 +267,7 @@ SettingsLock::SettingsLock(const QString &path, std::optional<std::chrono::milli
     for (const QString &other : QStringList { own } + earlierLockFiles(file)) {
         if (other == m_made)
             continue;
-        switch (lockFileAt(other, false, waits, deadline, &fd, &why)) {
+        switch (lockLockFile(other, false, waits, deadline, &fd, &why)) {
         case Outcome::Had:
             m_held.push_back({ fd, other });
             had(other);
@@ -342,12 +347,13 @@ void SettingsLock::removeWhatWritersLeft(const QString &path)
     for (const Held &held : lock.m_held) {
         if (!left.contains(held.path))
             continue;
-        // The lock file made in the folder's place is removed as the lock is released.
-        if (held.path != lock.m_made && !removeHeld(held.fd, held.path))
-            continue;
+        // This version's lock file goes without a word: one a writer has just made and not locked yet cannot
+        // be told from one left over, and that writer takes the lock again once the name is no longer its
+        // file's. In the folder's place it goes as the lock is released.
         if (held.path == own) {
-            warn(QStringLiteral("removed %1, left by a write that was stopped").arg(held.path));
-        } else {
+            if (held.path != lock.m_made)
+                removeHeld(held.fd, held.path);
+        } else if (removeHeld(held.fd, held.path)) {
             warn(QStringLiteral("removed %1, the settings lock of an earlier version").arg(held.path));
             earlierRemoved = true;
         }

@@ -439,25 +439,27 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("a copy") << ".shared.plist.quenby-temporary-0123456789abcdef" << true;
-        QTest::newRow("an earlier version's lock") << ".shared.plist.lock" << true;
-        QTest::newRow("the lock file of a stopped write") << ".shared.plist.quenby-lock" << true;
-        QTest::newRow("a file named as that lock, with something in it") << ".shared.plist.lock=<plist>" << false;
-        QTest::newRow("a backup kept by hand") << ".shared.plist.backup" << false;
-        QTest::newRow("a year") << ".shared.plist.2024" << false;
-        QTest::newRow("named as earlier versions named copies") << ".shared.plist.3w5e11264sgsf" << false;
-        QTest::newRow("one digit short") << ".shared.plist.quenby-temporary-0123456789abcde" << false;
-        QTest::newRow("one digit more") << ".shared.plist.quenby-temporary-0123456789abcdef0" << false;
-        QTest::newRow("not hexadecimal") << ".shared.plist.quenby-temporary-0123456789abcdeg" << false;
-        QTest::newRow("capitals") << ".shared.plist.quenby-temporary-0123456789ABCDEF" << false;
-        QTest::newRow("not hidden") << "shared.plist.quenby-temporary-0123456789abcdef" << false;
-        QTest::newRow("another domain's") << ".other.plist.quenby-temporary-0123456789abcdef" << false;
+        QTest::addColumn<int>("said"); // lines saying what was removed
+        QTest::newRow("a copy") << ".shared.plist.quenby-temporary-0123456789abcdef" << true << 2;
+        QTest::newRow("an earlier version's lock") << ".shared.plist.lock" << true << 2;
+        QTest::newRow("the lock file of a stopped write") << ".shared.plist.quenby-lock" << true << 1;
+        QTest::newRow("a file named as that lock, with something in it") << ".shared.plist.lock=<plist>" << false << 1;
+        QTest::newRow("a backup kept by hand") << ".shared.plist.backup" << false << 1;
+        QTest::newRow("a year") << ".shared.plist.2024" << false << 1;
+        QTest::newRow("named as earlier versions named copies") << ".shared.plist.3w5e11264sgsf" << false << 1;
+        QTest::newRow("one digit short") << ".shared.plist.quenby-temporary-0123456789abcde" << false << 1;
+        QTest::newRow("one digit more") << ".shared.plist.quenby-temporary-0123456789abcdef0" << false << 1;
+        QTest::newRow("not hexadecimal") << ".shared.plist.quenby-temporary-0123456789abcdeg" << false << 1;
+        QTest::newRow("capitals") << ".shared.plist.quenby-temporary-0123456789ABCDEF" << false << 1;
+        QTest::newRow("not hidden") << "shared.plist.quenby-temporary-0123456789abcdef" << false << 1;
+        QTest::newRow("another domain's") << ".other.plist.quenby-temporary-0123456789abcdef" << false << 1;
     }
 
     void staleTemporaryCopiesGoAtTheFirstRead()
     {
         QFETCH(QString, name);
         QFETCH(bool, removed);
+        QFETCH(int, said);
         ScopedUserDefaultsDirectory dir;
         UserDefaults("shared").set("Names", Value("custom"));
         // "<name>=<contents>"; a name alone holds "<plist>", and a lock nothing.
@@ -479,7 +481,7 @@ private slots:
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
         QVERIFY(!QFile::exists(copy));
         QCOMPARE(!QFile::exists(path), removed);
-        QCOMPARE(errors.lines().filter("removed").size(), removed ? 2 : 1);
+        QCOMPARE(errors.lines().filter("removed").size(), said);
     }
 
     // Settings kept with the user's dotfiles: the domain's file is a link, and a write's temporary copies
@@ -732,7 +734,8 @@ private slots:
         QCOMPARE(list->size(), 2 * kEntries);
         QCOMPARE(QSet<QString>(list->cbegin(), list->cend()).size(), 2 * kEntries);
         QCOMPARE(everythingIn(dir.path()), QStringList { "shared.plist" });
-        QCOMPARE(errors.lines().size(), refused ? 1 : 0);
+        const QStringList said = errors.lines();
+        QVERIFY2(said.size() == (refused ? 1 : 0), qPrintable(said.join('\n')));
     }
 
     // A writer still at work holding a lock file: an earlier version's during an upgrade (beside the file, in
@@ -789,7 +792,8 @@ private slots:
         QCOMPARE(next.string("Names"), std::optional<QString>("custom"));
         QVERIFY(!QFile::exists(copy));
         QVERIFY(!QFile::exists(lock));
-        QCOMPARE(errors.lines().filter("removed").size(), 2);
+        // A lock file of this version's goes without a word: see SettingsLock::removeWhatWritersLeft.
+        QCOMPARE(errors.lines().filter("removed").size(), where == "own" ? 1 : 2);
         QCOMPARE(everythingIn(dir.path()), QStringList { "shared.plist" });
         if (where == "runtime")
             QVERIFY(!QFileInfo::exists(folder));
