@@ -5,35 +5,45 @@
 #include "platform/core/coding.h"
 #include "platform/core/plist.h"
 #include "platform/core/regularfile.h"
+#include "platform/core/settingslock.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
     std::mutex s_directoryMutex;
-    std::optional<QString> s_directoryOverride; // guarded by s_directoryMutex
+    // The folder a guard points every domain at, and the temporary folder it made there, which each write
+    // into it keeps as long as it lasts. Guarded by s_directoryMutex.
+    std::optional<QString> s_directoryOverride;
+    std::shared_ptr<QTemporaryDir> s_directoryKept;
+
+    // The folder every domain lives in now; `kept` (when asked for) holds a temporary one until let go.
+    QString currentDirectory(std::shared_ptr<QTemporaryDir> *kept = nullptr)
+    {
+        {
+            std::lock_guard lock(s_directoryMutex);
+            if (s_directoryOverride) {
+                if (kept)
+                    *kept = s_directoryKept;
+                return *s_directoryOverride;
+            }
+        }
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quenby");
+    }
 
     QString standardDomainName()
     {
@@ -123,210 +133,6 @@ namespace {
                   .count();
         const qint64 window = std::chrono::duration_cast<std::chrono::nanoseconds>(kSaveWindow).count();
         return std::abs(nowNs - mtimeNs) < window;
-    }
-
-    // What was said about each lock file that could not be used (path → the complaints): while a write
-    // meets the same cause again (one a second while the settings folder stays read-only) it is not said
-    // again; a different error, or another file, is. Having the lock again forgets what was said of it.
-    std::mutex s_lockComplaintsMutex;
-    std::map<QString, std::set<QString>> s_lockComplaints; // guarded by s_lockComplaintsMutex
-
-    void complainAboutLock(const QString &lock, const QString &complaint)
-    {
-        {
-            std::lock_guard guard(s_lockComplaintsMutex);
-            if (!s_lockComplaints[lock].insert(complaint).second)
-                return;
-        }
-        warn(complaint);
-    }
-
-    void lockHad(const QString &lock)
-    {
-        std::lock_guard guard(s_lockComplaintsMutex);
-        if (!s_lockComplaints.empty())
-            s_lockComplaints.erase(lock);
-    }
-
-    // Why a folder that is to hold settings locks cannot: it must be a real folder of the user's that
-    // nobody else may write to, or another user could take a lock out of our hands (or put a link where a
-    // lock goes). Empty when it can.
-    QString unfit(const QByteArray &folder, bool followLink)
-    {
-        struct stat st { };
-        if ((followLink ? ::stat(folder.constData(), &st) : ::lstat(folder.constData(), &st)) != 0)
-            return QString::fromLocal8Bit(std::strerror(errno));
-        if (!S_ISDIR(st.st_mode))
-            return QStringLiteral("not a folder");
-        if (st.st_uid != ::geteuid())
-            return QStringLiteral("not the user's");
-        if (st.st_mode & (S_IWGRP | S_IWOTH))
-            return QStringLiteral("others may write to it");
-        if (::access(folder.constData(), W_OK | X_OK) != 0)
-            return QStringLiteral("not writable");
-        return {};
-    }
-
-    // Our own folder `folder` (made 0700 when missing, never through a link), or why it cannot be had.
-    QString privateFolder(const QString &folder, QString *why)
-    {
-        const QByteArray encoded = QFile::encodeName(folder);
-        if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
-            *why = QString::fromLocal8Bit(std::strerror(errno));
-            return {};
-        }
-        *why = unfit(encoded, false);
-        return why->isEmpty() ? folder : QString();
-    }
-
-    // Settings locks live in a folder of the program's own, never beside the file: a file kept with the
-    // user's dotfiles, through a link, would otherwise gain a lock file there for good. The runtime folder
-    // when it is fit for them (left at logout); else one under the user's cache, which every writer that
-    // meets the same runtime folder falls back to alike. Said once; empty when neither can be had.
-    QString lockFolder()
-    {
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        QString why;
-        QString folder;
-        if (runtime.isEmpty())
-            why = QStringLiteral("XDG_RUNTIME_DIR is not set");
-        else if (!runtime.startsWith(u'/'))
-            why = QStringLiteral("XDG_RUNTIME_DIR %1 is not an absolute path").arg(runtime);
-        else if (const QString unfitFolder = unfit(QFile::encodeName(runtime), true); !unfitFolder.isEmpty())
-            why = QStringLiteral("%1: %2").arg(runtime, unfitFolder);
-        else if (folder = privateFolder(runtime + QStringLiteral("/quenby"), &why); folder.isEmpty())
-            why = QStringLiteral("%1/quenby: %2").arg(runtime, why);
-        if (!folder.isEmpty())
-            return folder;
-
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        const QString ours = cache + QStringLiteral("/quenby");
-        QString cacheWhy;
-        if (cache.isEmpty())
-            cacheWhy = QStringLiteral("no cache folder");
-        else if (!QDir().mkpath(ours))
-            cacheWhy = QStringLiteral("%1 cannot be made").arg(ours);
-        else if (folder = privateFolder(ours + QStringLiteral("/locks"), &cacheWhy); folder.isEmpty())
-            cacheWhy = QStringLiteral("%1/locks: %2").arg(ours, cacheWhy);
-        complainAboutLock(QStringLiteral("XDG_RUNTIME_DIR"),
-            folder.isEmpty()
-                ? QStringLiteral("settings locks can be kept neither in the runtime folder (%1) nor in the cache (%2); "
-                                 "settings are written without a lock")
-                      .arg(why, cacheWhy)
-                : QStringLiteral("settings locks cannot be kept in the runtime folder (%1); they are kept in %2")
-                      .arg(why, folder));
-        return folder;
-    }
-
-    // Earlier versions kept a domain's lock beside its file at the end of the links, as `.<file>.lock`. That
-    // name, when it is an empty regular file of the user's as those versions made it; empty otherwise.
-    QString earlierLockFile(const QString &path)
-    {
-        const QString file = resolvedFile(path);
-        if (file.isEmpty())
-            return {};
-        const qsizetype slash = file.lastIndexOf(u'/');
-        const QString lock = file.left(slash + 1) + u'.' + file.mid(slash + 1) + QStringLiteral(".lock");
-        struct stat st { };
-        if (::lstat(QFile::encodeName(lock).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0
-            || st.st_uid != ::geteuid())
-            return {};
-        return lock;
-    }
-
-    // Removes an earlier version's lock file once no writer of that version holds it (one still at work
-    // keeps it, for a later start to remove).
-    void removeEarlierLock(const QString &lock)
-    {
-        const QByteArray encoded = QFile::encodeName(lock);
-        const int fd = ::open(encoded.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            return;
-        struct stat had { };
-        struct stat there { };
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &had) == 0 && S_ISREG(had.st_mode) && had.st_size == 0
-            && ::lstat(encoded.constData(), &there) == 0 && there.st_dev == had.st_dev && there.st_ino == had.st_ino
-            && ::unlink(encoded.constData()) == 0)
-            warn(QStringLiteral("removed %1, the settings lock of an earlier version").arg(lock));
-        ::close(fd);
-    }
-
-    // An exclusive advisory lock on a domain's lock file for one read-modify-write. Every writer of
-    // the domain, in this process or another, takes it; readers do not need it, as writes are atomic.
-    // Without a wait it blocks until the lock is had; with one it gives up after that long (`busy()`).
-    class DomainLock {
-    public:
-        DomainLock(const QString &path, std::optional<std::chrono::milliseconds> wait)
-            : m_fd(path.isEmpty()
-                    ? -1
-                    : ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
-        {
-            if (path.isEmpty())
-                return; // no folder for it, said when it was looked for
-            if (m_fd < 0) {
-                complainAboutLock(path,
-                    QStringLiteral("cannot open the lock file %1: %2; writing without it")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-                return;
-            }
-            const auto deadline = std::chrono::steady_clock::now() + wait.value_or(0ms);
-            auto pause = 1ms;
-            while (::flock(m_fd, wait ? LOCK_EX | LOCK_NB : LOCK_EX) != 0) {
-                if (errno == EINTR)
-                    continue;
-                if (errno != EWOULDBLOCK) {
-                    complainAboutLock(path,
-                        QStringLiteral("cannot lock %1: %2; writing without it")
-                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-                    return;
-                }
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    m_busy = true;
-                    return;
-                }
-                std::this_thread::sleep_for(pause);
-                pause = std::min<std::chrono::milliseconds>(pause * 2, 8ms);
-            }
-            lockHad(path);
-        }
-        ~DomainLock()
-        {
-            if (m_fd >= 0)
-                ::close(m_fd); // releases the lock
-        }
-        DomainLock(const DomainLock &) = delete;
-        DomainLock &operator=(const DomainLock &) = delete;
-
-        bool busy() const { return m_busy; }
-
-    private:
-        int m_fd;
-        bool m_busy = false;
-    };
-
-    // A writer killed between making its temporary copy and renaming it leaves the copy for ever, and an
-    // earlier version left its lock file beside the file. Only while the domain's lock is ours can no writer
-    // be at work on a copy. The lock is taken only when there is something to remove.
-    void removeWhatWritersLeft(const QString &path)
-    {
-        const QString earlierLock = earlierLockFile(path);
-        if (temporaryCopies(path).isEmpty() && earlierLock.isEmpty())
-            return;
-        const QString lock = UserDefaults::lockFile(path);
-        const int fd = lock.isEmpty()
-            ? -1
-            : ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            return;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            for (const QString &copy : temporaryCopies(path)) {
-                if (::unlink(QFile::encodeName(copy).constData()) == 0)
-                    warn(QStringLiteral("removed %1, left by a write that was stopped").arg(copy));
-            }
-            if (!earlierLock.isEmpty())
-                removeEarlierLock(earlierLock);
-        }
-        ::close(fd);
     }
 
     UserDefaults::Edit constant(std::optional<Value> value)
@@ -446,40 +252,17 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const QString &name)
     return std::make_shared<UserDefaults>(name);
 }
 
-QString UserDefaults::directory()
-{
-    {
-        std::lock_guard lock(s_directoryMutex);
-        if (s_directoryOverride)
-            return *s_directoryOverride;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quenby");
-}
+QString UserDefaults::directory() { return currentDirectory(); }
 
-QString UserDefaults::filePath() const { return directory() + u'/' + m_domain + QStringLiteral(".plist"); }
+QString UserDefaults::filePath() const { return fileIn(directory()); }
 
-QString UserDefaults::lockFile(const QString &path)
-{
-    const QString folder = lockFolder();
-    if (folder.isEmpty())
-        return {};
-    // Links in a loop name no file; the write fails there anyway.
-    QString file = resolvedFile(path);
-    if (file.isEmpty())
-        file = QFileInfo(path).absoluteFilePath();
-    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(file), QCryptographicHash::Sha256).toHex();
-    // The name is there for a reader of the folder (cut to fit a file name beside the hash); the hash tells
-    // the files apart.
-    QString name = file.mid(file.lastIndexOf(u'/') + 1);
-    while (QFile::encodeName(name).size() > 100 || (!name.isEmpty() && name.back().isHighSurrogate()))
-        name.chop(1);
-    return folder + u'/' + name + u'-' + QString::fromLatin1(hash) + QStringLiteral(".lock");
-}
+QString UserDefaults::fileIn(const QString &directory) const { return directory + u'/' + m_domain + QStringLiteral(".plist"); }
 
-bool UserDefaults::refresh() const
+QString UserDefaults::lockFile(const QString &path) { return SettingsLock::lockFile(path); }
+
+bool UserDefaults::refresh(const QString &path) const
 {
-    // Another directory (tests move every domain) is another file: nothing read or kept carries over.
-    const QString path = filePath();
+    // Another directory (tests move every domain) is another file: nothing read, kept or said carries over.
     if (path != m_loadedPath) {
         m_loadedPath = path;
         ++m_epoch;
@@ -490,12 +273,13 @@ bool UserDefaults::refresh() const
         m_unreadable = false;
         m_lockBusy = false;
         m_beingSaved = false;
-        removeWhatWritersLeft(path);
+        m_reported = NothingReported;
+        SettingsLock::removeWhatWritersLeft(path);
     }
 
     // The rename of an atomic write gives a new inode, so two writes of the same size within one
     // timestamp tick still differ.
-    if (m_stamp && (*m_stamp == FileStamp::of(path) || m_replacing))
+    if (m_stamp && (*m_stamp == FileStamp::of(path) || m_replacing == m_epoch))
         return true; // unchanged, or a file this object is writing: what it wrote comes with it
 
     std::chrono::milliseconds limit = kSettleLimit;
@@ -529,13 +313,13 @@ bool UserDefaults::install(const FileState &state) const
 void UserDefaults::readLocked(std::unique_lock<std::mutex> &lock) const
 {
     const bool waiting = m_unreadable && !m_pending.empty();
-    if (refresh() && waiting)
+    if (refresh(filePath()) && waiting)
         write(lock); // the file can be read again: the changes kept meanwhile go to it now
 }
 
 void UserDefaults::change(std::unique_lock<std::mutex> &lock, const QString &key, Edit edit, bool replaces)
 {
-    refresh(); // follows a moved directory before the change is noted
+    refresh(filePath()); // follows a moved directory before the change is noted
     auto &edits = m_pending[key];
     if (replaces)
         edits.clear();
@@ -603,11 +387,14 @@ void UserDefaults::writerLoop() const
 bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) const
 {
     const std::lock_guard one(m_commitMutex);
+    // A folder a test's guard made stays until this write into it has ended, also when the guard ends first.
+    std::shared_ptr<QTemporaryDir> kept;
+    const QString current = fileIn(currentDirectory(&kept));
     std::unique_lock lock(m_mutex);
     // The file is read below, under its lock and without m_mutex, which readers keep meanwhile; a moved
     // directory is followed first.
-    if (filePath() != m_loadedPath)
-        refresh();
+    if (current != m_loadedPath)
+        refresh(current);
     if (m_pending.empty())
         return true;
     // What is written: the changes made up to now. Later ones stay kept, to be written after.
@@ -615,12 +402,21 @@ bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) con
     const quint64 epoch = m_epoch;
     const quint64 upTo = m_changeCount;
     const Changes changes = m_pending;
-    const auto failed = [&](int kind, const QString &message) {
+    // `problem` names this file; what follows it says what becomes of the changes.
+    const auto failed = [&](int kind, const QString &problem, const QString &outcome) {
         if (!lock.owns_lock())
             lock.lock();
-        m_replacing = false;
+        if (m_replacing == epoch)
+            m_replacing.reset();
+        if (epoch != m_epoch) {
+            // The settings moved to another folder meanwhile (tests), and these changes stay with this one.
+            if (kind != NothingReported && kind != ReportedBusy)
+                warn(problem + QStringLiteral("; the settings are in another folder now, and these changes are left out"));
+            return false;
+        }
+        m_lockBusy = kind == ReportedBusy;
         if (kind != NothingReported)
-            reportOnce(kind, message);
+            reportOnce(kind, problem + outcome);
         scheduleRetry();
         return false;
     };
@@ -628,16 +424,12 @@ bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) con
 
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
-        return failed(ReportedFolder,
-            QStringLiteral("cannot create the folder of %1; changes are kept in memory and written later").arg(path));
-    const DomainLock domainLock(lockFile(path), lockWait);
-    if (domainLock.busy()) {
-        lock.lock();
-        m_lockBusy = true;
-        return failed(ReportedBusy,
-            QStringLiteral("%1 is locked by another program; changes are kept in memory and written once it is free")
-                .arg(path));
-    }
+        return failed(ReportedFolder, QStringLiteral("cannot create the folder of %1").arg(path),
+            QStringLiteral("; changes are kept in memory and written later"));
+    const SettingsLock settingsLock(path, lockWait);
+    if (settingsLock.busy())
+        return failed(ReportedBusy, QStringLiteral("%1 is locked by another program").arg(path),
+            QStringLiteral("; changes are kept in memory and written once it is free"));
     // Under the lock, the file as another writer left it, with only our changes merged in. The file as
     // this object last read or wrote it is not read again: same inode, size and time to the nanosecond,
     // and that time long enough ago that no write since could have kept it.
@@ -654,36 +446,35 @@ bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) con
         state = FileState::read(path, kSettleLimit);
     if (state.kind != FileState::Kind::Read) {
         lock.lock();
-        m_lockBusy = false;
         if (epoch == m_epoch)
             install(state);
-        return failed(NothingReported, {});
+        return failed(NothingReported, {}, {});
     }
     bool changed = false;
     Value::Dictionary merged = applied(changes, state.values, &changed);
     FileStamp stamp = state.stamp;
     if (changed) {
         lock.lock();
-        m_replacing = true; // from the rename on, the file is ours: readers take it from here
+        m_replacing = epoch; // from the rename on, the file is ours: readers take it from here
         lock.unlock();
         const FileWriteResult written = writeFileAtomically(path, plist::serialize(Value(merged), plist::Format::Xml));
         if (!written) {
             lock.lock();
-            m_lockBusy = false;
             if (epoch == m_epoch)
                 install(state);
-            return failed(ReportedWrite,
-                written.error + QStringLiteral("; the file is left as it was, and changes are kept in memory and "
-                                               "written with the next write that succeeds"));
+            return failed(ReportedWrite, written.error,
+                QStringLiteral("; the file is left as it was, and changes are kept in memory and written with the next "
+                               "write that succeeds"));
         }
         stamp = written.written;
     }
 
     lock.lock();
-    m_replacing = false;
-    m_lockBusy = false;
+    if (m_replacing == epoch)
+        m_replacing.reset();
     if (epoch != m_epoch)
         return true; // another directory now: these changes were its predecessor's
+    m_lockBusy = false;
     if (m_reported != NothingReported)
         warn(QStringLiteral("%1 holds the changes kept in memory now").arg(path));
     m_reported = NothingReported;
@@ -832,12 +623,14 @@ std::optional<Value::Dictionary> UserDefaults::dictionary(const QString &key) co
 }
 
 ScopedUserDefaultsDirectory::ScopedUserDefaultsDirectory()
-    : m_temporary(std::make_unique<QTemporaryDir>())
+    : m_temporary(std::make_shared<QTemporaryDir>())
+    , m_path(m_temporary->path())
 {
-    m_path = m_temporary->path();
     std::lock_guard lock(s_directoryMutex);
     m_previous = s_directoryOverride;
+    m_previousTemporary = s_directoryKept;
     s_directoryOverride = m_path;
+    s_directoryKept = m_temporary;
 }
 
 ScopedUserDefaultsDirectory::ScopedUserDefaultsDirectory(const QString &directory)
@@ -845,20 +638,17 @@ ScopedUserDefaultsDirectory::ScopedUserDefaultsDirectory(const QString &director
 {
     std::lock_guard lock(s_directoryMutex);
     m_previous = s_directoryOverride;
+    m_previousTemporary = s_directoryKept;
     s_directoryOverride = m_path;
+    s_directoryKept.reset();
 }
 
 ScopedUserDefaultsDirectory::~ScopedUserDefaultsDirectory()
 {
-    {
-        std::lock_guard lock(s_directoryMutex);
-        s_directoryOverride = m_previous;
-    }
-    // The locks of the files of a folder removed now go with it, rather than pile up in the lock folder.
-    if (m_temporary) {
-        for (const QString &name : QDir(m_path).entryList({ QStringLiteral("*.plist") }, QDir::Files | QDir::Hidden))
-            QFile::remove(UserDefaults::lockFile(m_path + u'/' + name));
-    }
+    // A write into the folder still under way keeps it until it has ended; none starts there from now on.
+    std::lock_guard lock(s_directoryMutex);
+    s_directoryOverride = m_previous;
+    s_directoryKept = m_previousTemporary;
 }
 
 } // namespace platform

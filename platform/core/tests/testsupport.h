@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/core/atomicfile.h"
 #include "platform/core/value.h"
 #include "scopedenv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,11 +23,13 @@ inline char *toString(const Value &v)
 }
 }
 
-// Another program's lock on a settings domain: an exclusive flock on its own open of the lock file.
+// Another program's hold on settings: an exclusive flock on the folder that holds a settings file, or on a
+// lock file (made when missing).
 class HeldLock {
 public:
     explicit HeldLock(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+        : m_fd(QFileInfo(path).isDir() ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                       : ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
         m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
     }
@@ -44,8 +50,36 @@ private:
     bool m_held = false;
 };
 
+// The folder whose lock every writer of the settings file at `path` takes: the one holding the file at the
+// end of its links.
+inline QString settingsFolder(const QString &path) { return QFileInfo(platform::resolvedFile(path)).absolutePath(); }
+
+// Whether a flock request on the file or folder at `path` waits for another's lock now (in any process).
+inline bool waitsForLock(const QString &path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    // "1: -> FLOCK  ADVISORY  WRITE 1234 fe:00:10953730 0 EOF": the device in hexadecimal, a waiting request
+    // marked by its arrow.
+    const QString at = QStringLiteral("%1:%2:%3")
+                           .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(st.st_ino);
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QStringList fields = QString::fromLatin1(line).simplified().split(u' ');
+        if (fields.size() > 6 && fields[1] == QLatin1String("->") && fields[2] == QLatin1String("FLOCK") && fields[6] == at)
+            return true;
+    }
+    return false;
+}
+
 // A runtime folder and a cache folder of the test's own (XDG_RUNTIME_DIR, XDG_CACHE_HOME) while it lives,
-// for this process and the programs it starts: settings locks go there, not to the user's.
+// for this process and the programs it starts: where earlier versions kept settings locks, which are
+// looked for there rather than in the user's.
 class PrivateLockFolders {
 public:
     QString runtime() const { return m_runtime.path(); }

@@ -50,8 +50,17 @@ class UserDefaultsLockTest : public QObject {
     PrivateLockFolders m_lockFolders;
 
 private slots:
+    // Another program holds the settings by either lock every writer honours: the folder, or the lock file
+    // beside the file.
+    void heldLockNeverBlocksAndTheChangesFollow_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("the folder") << true;
+        QTest::newRow("the lock file beside the file") << false;
+    }
     void heldLockNeverBlocksAndTheChangesFollow()
     {
+        QFETCH(bool, folder);
         QVERIFY(qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
         ScopedUserDefaultsDirectory dir;
         const QString path = dir.path() + "/shared.plist";
@@ -59,7 +68,7 @@ private slots:
         defaults.set("Names", Value("custom"));
         QVERIFY(defaults.synchronize()); // on the GUI thread a change is written by the writer thread
 
-        HeldLock other(UserDefaults::lockFile(path));
+        HeldLock other(folder ? dir.path() : UserDefaults::lockFile(path));
         QVERIFY(other.held());
         CapturedErrors errors;
         QElapsedTimer clock;
@@ -130,7 +139,7 @@ private slots:
             // A link to a folder names no file to write: the change stays in memory.
             QCOMPARE(defaults.synchronize(), !second.isEmpty());
             if (!second.isEmpty()) {
-                HeldLock other(UserDefaults::lockFile(home.filePath(second + ".plist")));
+                HeldLock other(settingsFolder(home.filePath(second + ".plist")));
                 QVERIFY(other.held());
                 defaults.set("Waited", Value(2));
                 QVERIFY2(!defaults.synchronize(std::chrono::milliseconds(50)), "written while the lock was held");

@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 using platform::ScopedUserDefaultsDirectory;
@@ -40,27 +42,47 @@ std::optional<Value::Dictionary> stored(const QString &directory)
     return std::nullopt;
 }
 
-// Two helper programs writing the suite at the same time, each with its own arguments.
+// Two helper programs writing the suite at the same time, each with its own arguments and, when given, its
+// own environment.
 class TwoWriters {
 public:
-    TwoWriters(const QStringList &first, const QStringList &second)
+    TwoWriters(const QStringList &first, const QStringList &second,
+        const QProcessEnvironment &firstEnvironment = QProcessEnvironment::systemEnvironment(),
+        const QProcessEnvironment &secondEnvironment = QProcessEnvironment::systemEnvironment())
     {
-        m_first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_first.setProcessEnvironment(firstEnvironment);
+        m_second.setProcessEnvironment(secondEnvironment);
         m_first.start(kHelper, first);
         m_second.start(kHelper, second);
     }
     // Both ended, with status 0.
     bool succeeded()
     {
-        return m_first.waitForFinished(kBound) && m_second.waitForFinished(kBound) && m_first.exitCode() == 0
-            && m_second.exitCode() == 0;
+        const bool ended = m_first.waitForFinished(kBound) && m_second.waitForFinished(kBound);
+        m_said = QString::fromLocal8Bit(m_first.readAllStandardError() + m_second.readAllStandardError());
+        std::fputs(qPrintable(m_said), stderr);
+        return ended && m_first.exitCode() == 0 && m_second.exitCode() == 0;
     }
+    // What the settings said on their standard error, once ended.
+    QStringList said() const { return m_said.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("UserDefaults:")); }
 
 private:
     QProcess m_first;
     QProcess m_second;
+    QString m_said;
 };
+
+// The environment of a writer: "shared" (the test's own), "none" (no runtime folder), "own" (a runtime folder
+// of its own, in `folder`).
+QProcessEnvironment environment(const QString &runtime, const QTemporaryDir &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (runtime == QLatin1String("none"))
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (runtime == QLatin1String("own"))
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    return environment;
+}
 }
 
 class UserDefaultsProcessesTest : public QObject {
@@ -69,8 +91,8 @@ class UserDefaultsProcessesTest : public QObject {
 
 private slots:
     // Writers reaching one file by different paths (settings kept with dotfiles through links) share its
-    // lock as writers by one path do, also when none of them has a runtime folder for it; and the folder
-    // the links lead to holds nothing but the file afterwards.
+    // lock as writers by one path do, also when none of them has a runtime folder; and the folder the links
+    // lead to holds nothing but the file afterwards.
     void twoWritersLoseNoKeys_data()
     {
         QTest::addColumn<QString>("first"); // the folder each writer finds the suite in, below the test's own
@@ -125,16 +147,47 @@ private slots:
         QCOMPARE(everythingIn(home.filePath("real")), QStringList { file });
     }
 
-    // Two programs adding entries to one stored list (ignored devices, say) at the same time.
+    // Two programs adding entries to one stored list (ignored devices, say) at the same time, whatever their
+    // environments (one started by cron or `sudo -u` has no runtime folder, or another one) and whichever path
+    // each takes to the file (a link into the dotfiles, or the file itself): each adds its entries at once,
+    // none is lost, no write fails, and the folder holding the file holds nothing else afterwards.
+    void twoWritersEditingOneListLoseNoEntries_data()
+    {
+        QTest::addColumn<QString>("first"); // the folder each writer finds the suite in, below the test's own
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("firstRuntime"); // see environment()
+        QTest::addColumn<QString>("secondRuntime");
+        QTest::newRow("one path, one environment") << "real" << "real" << "shared" << "shared";
+        QTest::newRow("one with a runtime folder, one without") << "real" << "real" << "shared" << "none";
+        QTest::newRow("two runtime folders") << "real" << "real" << "own" << "own";
+        QTest::newRow("a link into the dotfiles and the file, one without a runtime folder")
+            << "linked" << "real" << "shared" << "none";
+        QTest::newRow("a link into the dotfiles and the file, two runtime folders")
+            << "linked" << "real" << "own" << "own";
+    }
     void twoWritersEditingOneListLoseNoEntries()
     {
-        ScopedUserDefaultsDirectory dir;
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, firstRuntime);
+        QFETCH(QString, secondRuntime);
+        QTemporaryDir home;
+        const QString file = kSuite + QStringLiteral(".plist");
+        for (const char *folder : { "real", "linked" })
+            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        QVERIFY(QFile::link("../real/" + file, home.filePath("linked/" + file)));
+        const QTemporaryDir firstFolder;
+        const QTemporaryDir secondFolder;
         constexpr int kEntries = 150;
-        TwoWriters writers({ "append", dir.path(), kSuite, "List", "first", QString::number(kEntries) },
-            { "append", dir.path(), kSuite, "List", "second", QString::number(kEntries) });
+        TwoWriters writers({ "append", home.filePath(first), kSuite, "List", "first", QString::number(kEntries) },
+            { "append", home.filePath(second), kSuite, "List", "second", QString::number(kEntries) },
+            environment(firstRuntime, firstFolder), environment(secondRuntime, secondFolder));
         QVERIFY(writers.succeeded());
+        QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
+        QVERIFY(QFileInfo(home.filePath("linked/" + file)).isSymLink());
+        QCOMPARE(everythingIn(home.filePath("real")), QStringList { file });
 
-        const auto dict = stored(dir.path());
+        const auto dict = stored(home.filePath("real"));
         QVERIFY(dict && dict->count("List"));
         const auto *list = dict->at("List").toArray();
         QVERIFY(list);

@@ -4,14 +4,18 @@
 #include "platform/core/atomicfile.h"
 #include "platform/core/clock.h"
 #include "platform/core/plist.h"
+#include "platform/core/settingslock.h"
 #include "platform/core/userdefaults.h"
 #include "testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +27,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <time.h>
 #include <unistd.h>
 
@@ -33,6 +38,8 @@ using platform::Value;
 namespace {
 const QString kHelper = QStringLiteral(QUENBY_BIN_DIR "/platform_core_helper");
 const QString kSuite = QStringLiteral("group.example.shared");
+// Only against a hang: what is waited for comes in milliseconds.
+constexpr int kBound = 60000;
 
 QByteArray readFile(const QString &path)
 {
@@ -93,6 +100,30 @@ private:
     rlimit m_previous {};
     QList<int> m_taken;
 };
+
+// Every path below `folder` (links not entered), relative to it and sorted.
+QStringList everythingBelow(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+// An edit adding `entry` to a stored list.
+UserDefaults::Edit appending(const QString &entry)
+{
+    return [entry](const std::optional<Value> &stored) {
+        Value::Array list;
+        if (stored && stored->toArray())
+            list = *stored->toArray();
+        list.emplace_back(entry);
+        return std::optional<Value>(Value(std::move(list)));
+    };
+}
 
 // The ways a settings file can be there and yet not be readable.
 enum class Unreadable { NoPermission, Fifo, Directory, NoFreeDescriptors };
@@ -399,33 +430,36 @@ private slots:
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("new"));
     }
 
-    // A writer killed between making its temporary copy and renaming it leaves the copy; the next program
-    // to read the domain removes it, and the empty lock file earlier versions kept beside the file, and
-    // nothing else: not another file's, not a name that only looks like one (copies named as earlier
-    // versions did included: a user may keep such a name), and nothing while another program holds the
-    // lock (it may be writing one).
+    // A writer killed between making its temporary copy and renaming it leaves the copy, and one that could
+    // not lock the folder its lock file; the next program to read the domain removes them, and the empty lock
+    // file earlier versions kept beside the file, and nothing else: not another file's, not a name that only
+    // looks like one (copies named as earlier versions did included: a user may keep such a name), and
+    // nothing while another program holds the lock (it may be writing one).
     void staleTemporaryCopiesGoAtTheFirstRead_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("a copy") << ".shared.plist.quenby-temporary-0123456789abcdef" << true;
-        QTest::newRow("an earlier version's lock") << ".shared.plist.lock" << true;
-        QTest::newRow("a file named as that lock, with something in it") << ".shared.plist.lock=<plist>" << false;
-        QTest::newRow("a backup kept by hand") << ".shared.plist.backup" << false;
-        QTest::newRow("a year") << ".shared.plist.2024" << false;
-        QTest::newRow("named as earlier versions named copies") << ".shared.plist.3w5e11264sgsf" << false;
-        QTest::newRow("one digit short") << ".shared.plist.quenby-temporary-0123456789abcde" << false;
-        QTest::newRow("one digit more") << ".shared.plist.quenby-temporary-0123456789abcdef0" << false;
-        QTest::newRow("not hexadecimal") << ".shared.plist.quenby-temporary-0123456789abcdeg" << false;
-        QTest::newRow("capitals") << ".shared.plist.quenby-temporary-0123456789ABCDEF" << false;
-        QTest::newRow("not hidden") << "shared.plist.quenby-temporary-0123456789abcdef" << false;
-        QTest::newRow("another domain's") << ".other.plist.quenby-temporary-0123456789abcdef" << false;
+        QTest::addColumn<int>("said"); // lines saying what was removed
+        QTest::newRow("a copy") << ".shared.plist.quenby-temporary-0123456789abcdef" << true << 2;
+        QTest::newRow("an earlier version's lock") << ".shared.plist.lock" << true << 2;
+        QTest::newRow("the lock file of a stopped write") << ".shared.plist.quenby-lock" << true << 1;
+        QTest::newRow("a file named as that lock, with something in it") << ".shared.plist.lock=<plist>" << false << 1;
+        QTest::newRow("a backup kept by hand") << ".shared.plist.backup" << false << 1;
+        QTest::newRow("a year") << ".shared.plist.2024" << false << 1;
+        QTest::newRow("named as earlier versions named copies") << ".shared.plist.3w5e11264sgsf" << false << 1;
+        QTest::newRow("one digit short") << ".shared.plist.quenby-temporary-0123456789abcde" << false << 1;
+        QTest::newRow("one digit more") << ".shared.plist.quenby-temporary-0123456789abcdef0" << false << 1;
+        QTest::newRow("not hexadecimal") << ".shared.plist.quenby-temporary-0123456789abcdeg" << false << 1;
+        QTest::newRow("capitals") << ".shared.plist.quenby-temporary-0123456789ABCDEF" << false << 1;
+        QTest::newRow("not hidden") << "shared.plist.quenby-temporary-0123456789abcdef" << false << 1;
+        QTest::newRow("another domain's") << ".other.plist.quenby-temporary-0123456789abcdef" << false << 1;
     }
 
     void staleTemporaryCopiesGoAtTheFirstRead()
     {
         QFETCH(QString, name);
         QFETCH(bool, removed);
+        QFETCH(int, said);
         ScopedUserDefaultsDirectory dir;
         UserDefaults("shared").set("Names", Value("custom"));
         // "<name>=<contents>"; a name alone holds "<plist>", and a lock nothing.
@@ -434,9 +468,9 @@ private slots:
         QVERIFY(writeFile(copy, "<plist>"));
         QVERIFY(writeFile(path,
             name.contains(u'=') ? name.section(u'=', 1).toUtf8()
-                                : QByteArray(name.endsWith(".lock") ? "" : "<plist>")));
+                                : QByteArray(name.endsWith("lock") ? "" : "<plist>")));
         {
-            HeldLock other(UserDefaults::lockFile(dir.path() + "/shared.plist"));
+            HeldLock other(dir.path());
             QVERIFY(other.held());
             QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
             QVERIFY2(QFile::exists(copy), "removed while another program held the lock");
@@ -447,7 +481,7 @@ private slots:
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
         QVERIFY(!QFile::exists(copy));
         QCOMPARE(!QFile::exists(path), removed);
-        QCOMPARE(errors.lines().filter("removed").size(), removed ? 2 : 1);
+        QCOMPARE(errors.lines().filter("removed").size(), said);
     }
 
     // Settings kept with the user's dotfiles: the domain's file is a link, and a write's temporary copies
@@ -498,7 +532,7 @@ private slots:
         // Writers lock the file the links name, whatever path they came by; while one holds that lock, its
         // copy may be one being written, and stays.
         {
-            HeldLock writer(UserDefaults::lockFile(real));
+            HeldLock writer(settingsFolder(real));
             QVERIFY(writer.held());
             QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
             QVERIFY2(QFile::exists(stale) && QFile::exists(earlierLock), "removed while a writer held the file's lock");
@@ -564,11 +598,10 @@ private slots:
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
     }
 
-    // A runtime folder that cannot hold the settings locks: they go to a folder of the program's own under
-    // the user's cache, which is said once however many writes follow, and never beside a file kept with
-    // the dotfiles; writers coming by a link and by the file's own path still take one lock there. Without
-    // that folder either, settings are still written (without a lock), and that is said once too.
-    void aRuntimeFolderThatCannotHoldTheLocks_data()
+    // Whatever the runtime folder and the cache are (missing, unfit, someone else's, a link into the dotfiles),
+    // settings are written all the same: their lock is the settings folder's, so nothing is made in either,
+    // nothing is said, and the dotfiles hold nothing but the file.
+    void theRuntimeFolderAndTheCacheDoNoHarm_data()
     {
         QTest::addColumn<QString>("runtime"); // what XDG_RUNTIME_DIR names
         QTest::addColumn<bool>("cache"); // whether the cache folder can be had
@@ -578,11 +611,10 @@ private slots:
         QTest::newRow("not writable") << "read-only" << true;
         QTest::newRow("not the user's") << "someone else's" << true;
         QTest::newRow("others may write to it") << "shared" << true;
-        // A link there must not take the locks into the dotfiles.
         QTest::newRow("its own folder a link into the dotfiles") << "linked" << true;
         QTest::newRow("missing, and no cache folder") << "missing" << false;
     }
-    void aRuntimeFolderThatCannotHoldTheLocks()
+    void theRuntimeFolderAndTheCacheDoNoHarm()
     {
         QFETCH(QString, runtime);
         QFETCH(bool, cache);
@@ -612,6 +644,7 @@ private slots:
             QVERIFY(writeFile(cacheFolder, "x"));
         ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", QFile::encodeName(folder));
         ScopedEnv cacheVariable("XDG_CACHE_HOME", QFile::encodeName(cacheFolder));
+        const QStringList before = everythingBelow(place.path());
 
         CapturedErrors errors;
         Value::Dictionary written;
@@ -623,33 +656,23 @@ private slots:
                 written.emplace(key, Value(i));
             }
         }
-        const QString lock = UserDefaults::lockFile(home.filePath("settings/shared.plist"));
-        QCOMPARE(UserDefaults::lockFile(home.filePath("dotfiles/quenby.plist")), lock);
-        const QStringList said = errors.lines().filter("settings locks");
-
+        QCOMPARE(errors.lines(), QStringList());
+        QCOMPARE(everythingBelow(place.path()), before);
         QCOMPARE(everythingIn(home.filePath("dotfiles")), QStringList({ "inner", "quenby.plist" }));
         QCOMPARE(everythingIn(home.filePath("dotfiles/inner")), QStringList());
         QCOMPARE(platform::plist::parse(readFile(home.filePath("dotfiles/quenby.plist"))), Value(written));
         QCOMPARE(home.changedLink(), QString());
-        if (cache)
-            QVERIFY2(lock.startsWith(cacheFolder + "/quenby/locks/"), qPrintable(lock));
-        else
-            QCOMPARE(lock, QString());
-        QVERIFY2(said.size() == 1, qPrintable(said.join('\n')));
-        QVERIFY2(
-            said.first().contains(runtime.isEmpty() ? "XDG_RUNTIME_DIR is not set" : folder), qPrintable(said.first()));
     }
 
-    // A lock file that cannot be used is said once, however many writes meet it (one a second while a
-    // lock folder stays read-only); another file, or another error, is another cause and said too. A
-    // folder in the lock file's place stands in for the read-only folder, which does not stop root.
-    void aLockThatCannotBeUsedIsSaidOncePerCause()
+    // Where the settings folder cannot be locked, each write locks a file beside the settings file, made for it
+    // and removed after it; that is said once for the folder, however many files and writes meet it. Where
+    // that file cannot be had either (a folder in its place, or a link, which is never followed), the write
+    // goes on without a lock, said once per cause.
+    void aFolderThatCannotBeLockedIsSaidOncePerCause()
     {
+        platform::ScopedSettingsFolderLockFailure refused(ENOLCK);
         ScopedUserDefaultsDirectory dir;
         const QString sharedLock = UserDefaults::lockFile(dir.path() + "/shared.plist");
-        const QString otherLock = UserDefaults::lockFile(dir.path() + "/other.plist");
-        QVERIFY(QDir().mkpath(sharedLock));
-        QVERIFY(QDir().mkpath(otherLock));
         CapturedErrors errors;
         UserDefaults shared("shared");
         UserDefaults other("other");
@@ -657,20 +680,125 @@ private slots:
             shared.set("N", Value(i));
             other.set("N", Value(i));
         }
-        // Another error for the same file: a link where the lock file belongs is never followed.
-        QVERIFY(QDir().rmdir(sharedLock));
-        QVERIFY(QFile::link(dir.path() + "/nowhere", sharedLock));
+        QCOMPARE(everythingIn(dir.path()), QStringList({ "other.plist", "shared.plist" }));
+        QVERIFY(QDir().mkdir(sharedLock));
         shared.set("N", Value(6));
         shared.set("N", Value(7));
+        QVERIFY(QDir().rmdir(sharedLock));
+        QVERIFY(QFile::link(dir.path() + "/nowhere", sharedLock));
+        shared.set("N", Value(8));
+        shared.set("N", Value(9));
         // Written without the lock all the same.
-        QCOMPARE(UserDefaults("shared").integer("N"), 7);
+        QCOMPARE(UserDefaults("shared").integer("N"), 9);
         QCOMPARE(UserDefaults("other").integer("N"), 5);
 
-        const QStringList said = errors.lines().filter("lock file");
+        const QStringList said = errors.lines();
         QVERIFY2(said.size() == 3, qPrintable(said.join('\n')));
+        QCOMPARE(said.filter("cannot lock the folder " + settingsFolder(sharedLock) + ": "
+                     + QString::fromLocal8Bit(std::strerror(ENOLCK)))
+                     .size(),
+            1);
         QCOMPARE(said.filter(sharedLock + ": " + QString::fromLocal8Bit(std::strerror(EISDIR))).size(), 1);
         QCOMPARE(said.filter(sharedLock + ": " + QString::fromLocal8Bit(std::strerror(ELOOP))).size(), 1);
-        QCOMPARE(said.filter(otherLock + ": ").size(), 1);
+    }
+
+    // Two writers of one file, each adding its entries to one list at once, lose none, whether they lock the
+    // folder or, where it cannot be locked, a lock file beside the file, which is gone once they are done.
+    void twoWritersOfOneListLoseNoEntries_data()
+    {
+        QTest::addColumn<int>("refused"); // the error locking the folder gives; 0: none
+        QTest::newRow("the folder locked") << 0;
+        QTest::newRow("a lock file in the place of the folder") << ENOLCK;
+    }
+    void twoWritersOfOneListLoseNoEntries()
+    {
+        QFETCH(int, refused);
+        std::optional<platform::ScopedSettingsFolderLockFailure> failure;
+        if (refused)
+            failure.emplace(refused);
+        ScopedUserDefaultsDirectory dir;
+        constexpr int kEntries = 150;
+        CapturedErrors errors;
+        {
+            std::vector<std::jthread> writers;
+            for (const QString prefix : { "first", "second" }) {
+                writers.emplace_back([prefix] {
+                    UserDefaults defaults("shared");
+                    for (int i = 0; i < kEntries; ++i)
+                        defaults.update("List", appending(prefix + QString::number(i)));
+                });
+            }
+        }
+        const auto list = UserDefaults("shared").stringArray("List");
+        QVERIFY(list);
+        QCOMPARE(list->size(), 2 * kEntries);
+        QCOMPARE(QSet<QString>(list->cbegin(), list->cend()).size(), 2 * kEntries);
+        QCOMPARE(everythingIn(dir.path()), QStringList { "shared.plist" });
+        const QStringList said = errors.lines();
+        QVERIFY2(said.size() == (refused ? 1 : 0), qPrintable(said.join('\n')));
+    }
+
+    // A writer still at work holding a lock file: an earlier version's during an upgrade (beside the file, in
+    // the runtime folder or under the cache), or one that could not lock the folder. Its copy may be one
+    // being written: nothing of it is removed, and a write waits for it. Once it is done, the next start
+    // removes its copy and its lock file, and the folder an earlier version made for its locks once empty.
+    void aWriterHoldingALockFileIsWaitedFor_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("an earlier version's, beside the file") << "beside";
+        QTest::newRow("an earlier version's, in the runtime folder") << "runtime";
+        QTest::newRow("an earlier version's, under the cache") << "cache";
+        QTest::newRow("one made in the place of the folder") << "own";
+    }
+    void aWriterHoldingALockFileIsWaitedFor()
+    {
+        QFETCH(QString, where);
+        ScopedUserDefaultsDirectory dir;
+        const QString file = dir.path() + "/shared.plist";
+        UserDefaults("shared").set("Names", Value("custom"));
+        const QString resolved = platform::resolvedFile(file);
+        const QString named = "shared.plist-"
+            + QString::fromLatin1(
+                QCryptographicHash::hash(QFile::encodeName(resolved), QCryptographicHash::Sha256).toHex())
+            + ".lock";
+        QString folder;
+        QString lock = where == "own" ? UserDefaults::lockFile(file) : dir.path() + "/.shared.plist.lock";
+        if (where == "runtime")
+            folder = m_lockFolders.runtime() + "/quenby";
+        if (where == "cache")
+            folder = m_lockFolders.cache() + "/quenby/locks";
+        if (!folder.isEmpty()) {
+            QVERIFY(QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+            lock = folder + u'/' + named;
+        }
+        QVERIFY(writeFile(lock, ""));
+        const QString copy = dir.path() + "/.shared.plist.quenby-temporary-00000000deadbeef";
+        QVERIFY(writeFile(copy, "<plist>"));
+
+        UserDefaults defaults("shared");
+        std::jthread writer;
+        std::optional<HeldLock> other(std::in_place, lock);
+        QVERIFY(other->held());
+        QCOMPARE(defaults.string("Names"), std::optional<QString>("custom"));
+        QVERIFY2(QFile::exists(copy) && QFile::exists(lock), "removed while its writer was at work");
+        writer = std::jthread([&] { defaults.set("Mine", Value(1)); });
+        QTRY_VERIFY2_WITH_TIMEOUT(waitsForLock(lock), "the write did not wait for the other writer", kBound);
+        other.reset();
+        writer.join();
+
+        CapturedErrors errors;
+        UserDefaults next("shared"); // a program starting now
+        QCOMPARE(next.integer("Mine"), 1);
+        QCOMPARE(next.string("Names"), std::optional<QString>("custom"));
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(!QFile::exists(lock));
+        // A lock file of this version's goes without a word: see SettingsLock::removeWhatWritersLeft.
+        QCOMPARE(errors.lines().filter("removed").size(), where == "own" ? 1 : 2);
+        QCOMPARE(everythingIn(dir.path()), QStringList { "shared.plist" });
+        if (where == "runtime")
+            QVERIFY(!QFileInfo::exists(folder));
+        if (where == "cache")
+            QVERIFY(!QFileInfo::exists(m_lockFolders.cache() + "/quenby"));
     }
 
     void suiteNames_data()
@@ -724,6 +852,54 @@ private slots:
             defaults.set("k", Value("second"));
         }
         QCOMPARE(defaults.string("k"), std::optional<QString>("first"));
+    }
+
+    // A test ends while its last write waits for the lock: the folder its guard made stays until that write
+    // has ended, then goes; nothing is said, and the next test's folder starts with nothing of it.
+    void aScopedFolderStaysUntilItsLastWriteHasEnded()
+    {
+        auto guard = std::make_unique<ScopedUserDefaultsDirectory>();
+        const QString folder = guard->path();
+        UserDefaults defaults("shared");
+        defaults.set("First", Value(1));
+        CapturedErrors errors;
+        std::jthread writer;
+        std::optional<HeldLock> other(std::in_place, folder);
+        QVERIFY(other->held());
+        writer = std::jthread([&] { defaults.set("Waited", Value(2)); });
+        QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(folder), kBound);
+        guard.reset();
+        QVERIFY2(QFileInfo(folder).isDir(), "the folder went while a write into it was under way");
+        other.reset();
+        writer.join();
+        QVERIFY2(!QFileInfo::exists(folder), "the folder stayed after its last write");
+
+        ScopedUserDefaultsDirectory next;
+        defaults.set("Next", Value(3));
+        QCOMPARE(Value(UserDefaults("shared").dictionaryRepresentation()),
+            Value(Value::Dictionary { { "Next", Value(3) } }));
+        QCOMPARE(errors.lines(), QStringList());
+    }
+
+    // A write into one test's folder fails; the object then follows the next test's folder, where writes
+    // succeed. What was said names the first folder's file only, and nothing of it reaches the second.
+    void aFailureInOneFolderIsNeverSaidOfAnother()
+    {
+        CapturedErrors errors;
+        UserDefaults defaults("shared");
+        QString first;
+        {
+            ScopedUserDefaultsDirectory dir;
+            first = dir.path() + "/shared.plist";
+            platform::ScopedFileWriteFailure full(platform::FileWriteStep::Write, ENOSPC);
+            defaults.set("First", Value(1));
+        }
+        ScopedUserDefaultsDirectory dir;
+        defaults.set("Second", Value(2));
+        QCOMPARE(Value(UserDefaults("shared").dictionaryRepresentation()),
+            Value(Value::Dictionary { { "Second", Value(2) } }));
+        const QStringList said = errors.lines();
+        QVERIFY2(said.size() == 1 && said.first().contains(first + ": "), qPrintable(said.join('\n')));
     }
 
     void anotherProcessWriteIsSeenOnTheNextRead()

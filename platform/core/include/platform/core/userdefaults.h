@@ -24,11 +24,10 @@ namespace platform {
 ///
 /// Each domain is one XML property list, `<directory>/<domain>.plist`, where the directory is
 /// `$XDG_CONFIG_HOME/quenby` (or `~/.config/quenby`). Every change is written at once with
-/// `writeFileAtomically` (the old file stays byte for byte when any step fails), while holding an
-/// advisory lock (`lockFile`): the file is read again under the lock and only the keys this object changed
-/// are merged into it, so two programs writing one suite lose none of each other's keys, whatever path
-/// each reaches the file by. The lock lies in a folder of the program's own, never beside the file, so a
-/// file kept elsewhere through a link (with the user's dotfiles) has nothing of the program's beside it.
+/// `writeFileAtomically` (the old file stays byte for byte when any step fails), while holding the lock
+/// every writer of the file takes (`SettingsLock`): the file is read again under the lock and only the keys
+/// this object changed are merged into it, so two programs writing one suite lose none of each other's keys,
+/// whatever path each reaches the file by and whatever its environment.
 /// `update` changes one key from what the file holds at that moment (an entry of a list or dictionary), so
 /// two programs editing one key keep each other's entries too. Every read first checks whether the file
 /// changed on disk (another process, or another object of the same domain, wrote it) and re-reads it if
@@ -52,8 +51,8 @@ namespace platform {
 /// on stderr, and it is written with the next write that succeeds; a new attempt follows every second.
 /// A file that is there but cannot be read (no permission, an I/O error, not a regular file) is never
 /// written over. The first read of a domain removes the temporary copies that a writer killed midway
-/// left beside its file, and the lock file an earlier version kept beside it (under the domain's lock, so
-/// none of a writer still at work).
+/// left beside its file, and the lock files a stopped write or an earlier version left (under the lock, so
+/// none of a writer still at work: `SettingsLock::removeWhatWritersLeft`).
 ///
 /// Thread-safe.
 class UserDefaults {
@@ -70,12 +69,8 @@ public:
     QString domain() const { return m_domain; }
     QString filePath() const;
 
-    /// The lock file that every writer of the settings file at `path` takes, by whatever path it reaches
-    /// the file: in `$XDG_RUNTIME_DIR/quenby` (made 0700), named after the file at the end of the links (its
-    /// name and a hash of its absolute path), so one file has one lock and two files never share one. When
-    /// the runtime folder is missing, not a folder, not writable, not the user's or writable by others, it
-    /// is `$XDG_CACHE_HOME/quenby/locks` (said once on stderr); empty when that cannot be had either, and
-    /// settings are then written without a lock.
+    /// The lock file beside the settings file at `path` (`SettingsLock::lockFile`): another program that
+    /// makes it and holds an exclusive `flock` on it holds the settings until it lets go.
     static QString lockFile(const QString &path);
 
     /// The stored value, or empty when the key is absent.
@@ -126,10 +121,12 @@ private:
     using Changes = std::map<QString, std::vector<Change>>;
     struct FileState;
 
+    QString fileIn(const QString &directory) const;
+
     // All expect m_mutex held.
-    // Brings m_disk and m_values up to date with the file (plus the changes not written yet); false while
-    // the file cannot be read.
-    bool refresh() const;
+    // Brings m_disk and m_values up to date with the file at `path`, the domain's file now (plus the changes
+    // not written yet); false while the file cannot be read.
+    bool refresh(const QString &path) const;
     // Takes in what a read of the file found; false when it could not be read.
     bool install(const FileState &state) const;
     // A read for a caller: once the file can be read again, the changes kept meanwhile are written.
@@ -166,8 +163,8 @@ private:
     mutable quint64 m_changeCount = 0;
     // The last read failed; the changes wait for one that succeeds.
     mutable bool m_unreadable = false;
-    // A commit is replacing the file: its new stamp comes with what it wrote, not from a read.
-    mutable bool m_replacing = false;
+    // A commit for this epoch is replacing the file: its new stamp comes with what it wrote, not from a read.
+    mutable std::optional<quint64> m_replacing;
     // The lock was busy at the last attempt: the next ones do not wait for it.
     mutable bool m_lockBusy = false;
     // The last read found the file in the middle of another program's save: reads in the GUI thread's
@@ -183,7 +180,8 @@ private:
 };
 
 /// Points every domain at another directory for the lifetime of the guard (tests). Without an
-/// argument it makes a fresh temporary directory and removes it afterwards, with its files' locks.
+/// argument it makes a fresh temporary directory, removed once the guard and every write into it have
+/// ended. Writes that start after the guard go to the directory before it.
 class ScopedUserDefaultsDirectory {
 public:
     ScopedUserDefaultsDirectory();
@@ -195,9 +193,11 @@ public:
     QString path() const { return m_path; }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_temporary;
+    // Shared with each write into it.
+    std::shared_ptr<QTemporaryDir> m_temporary;
     QString m_path;
     std::optional<QString> m_previous;
+    std::shared_ptr<QTemporaryDir> m_previousTemporary;
 };
 
 } // namespace platform

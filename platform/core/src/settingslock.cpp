@@ -1,0 +1,375 @@
+#include "platform/core/settingslock.h"
+
+#include "platform/core/atomicfile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+
+    std::atomic<int> s_folderLockFailure { 0 };
+
+    void warn(const QString &message) { std::fprintf(stderr, "UserDefaults: %s\n", qPrintable(message)); }
+
+    QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+    // What was said about each lock that could not be had (the folder or lock file → the complaints): while
+    // writes meet the same cause again (one a second while it lasts) it is not said again; another cause, or
+    // another lock, is. Having the lock again forgets what was said of it.
+    std::mutex s_complaintsMutex;
+    std::map<QString, std::set<QString>> s_complaints; // guarded by s_complaintsMutex
+
+    void complain(const QString &about, const QString &complaint)
+    {
+        {
+            std::lock_guard guard(s_complaintsMutex);
+            if (!s_complaints[about].insert(complaint).second)
+                return;
+        }
+        warn(complaint);
+    }
+
+    void had(const QString &about)
+    {
+        std::lock_guard guard(s_complaintsMutex);
+        if (!s_complaints.empty())
+            s_complaints.erase(about);
+    }
+
+    QString folderOf(const QString &file)
+    {
+        const qsizetype slash = file.lastIndexOf(u'/');
+        return slash <= 0 ? QStringLiteral("/") : file.left(slash);
+    }
+
+    QString nameOf(const QString &file) { return file.mid(file.lastIndexOf(u'/') + 1); }
+
+    // `name` in the folder of `file`.
+    QString beside(const QString &file, const QString &name)
+    {
+        const QString folder = folderOf(file);
+        return (folder == QLatin1String("/") ? QString() : folder) + u'/' + name;
+    }
+
+    QString ownLockFile(const QString &file) { return beside(file, u'.' + nameOf(file) + QStringLiteral(".quenby-lock")); }
+
+    bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+    // Every lock file of ours, this version's and earlier ones', is an empty regular file of the user's; anything
+    // else of that name is someone else's.
+    bool isLockFile(const struct stat &st)
+    {
+        return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == ::geteuid();
+    }
+
+    bool isLockFileAt(const QString &path)
+    {
+        struct stat st { };
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && isLockFile(st);
+    }
+
+    // Removes the lock file `path` while `fd` holds it, when the name still names it.
+    bool removeHeld(int fd, const QString &path)
+    {
+        const QByteArray encoded = QFile::encodeName(path);
+        struct stat held { };
+        struct stat there { };
+        return ::fstat(fd, &held) == 0 && ::lstat(encoded.constData(), &there) == 0 && sameFile(held, there)
+            && ::unlink(encoded.constData()) == 0;
+    }
+
+    // The folders earlier versions kept their locks in, where that version would have used them: a real folder
+    // of the user's (never a link) that nobody else may write to.
+    QStringList earlierLockFolders()
+    {
+        QStringList folders;
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.startsWith(u'/'))
+            folders << runtime + QStringLiteral("/quenby");
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (!cache.isEmpty())
+            folders << cache + QStringLiteral("/quenby/locks");
+        folders.removeIf([](const QString &folder) {
+            struct stat st { };
+            return ::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
+                || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH));
+        });
+        return folders;
+    }
+
+    // The lock files earlier versions took for `file` (resolved): `.<file>.lock` beside it, and `<file name, at
+    // most 100 bytes>-<SHA-256 of its path>.lock` in a folder of the program's own.
+    QStringList earlierLockFiles(const QString &file)
+    {
+        QStringList files { beside(file, u'.' + nameOf(file) + QStringLiteral(".lock")) };
+        QString name = nameOf(file);
+        while (QFile::encodeName(name).size() > 100 || (!name.isEmpty() && name.back().isHighSurrogate()))
+            name.chop(1);
+        const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(file), QCryptographicHash::Sha256).toHex();
+        for (const QString &folder : earlierLockFolders())
+            files << folder + u'/' + name + u'-' + QString::fromLatin1(hash) + QStringLiteral(".lock");
+        return files;
+    }
+
+    enum class Outcome { Had, Busy, Absent, Failed };
+
+    // Locks an open file or folder: with a wait until `deadline`, else as long as another holds it. A failure
+    // leaves errno set.
+    Outcome lockOpen(int fd, bool waits, Clock::time_point deadline)
+    {
+        auto pause = 1ms;
+        while (::flock(fd, waits ? LOCK_EX | LOCK_NB : LOCK_EX) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                return Outcome::Failed;
+            if (Clock::now() >= deadline)
+                return Outcome::Busy;
+            std::this_thread::sleep_for(pause);
+            pause = std::min<std::chrono::milliseconds>(pause * 2, 8ms);
+        }
+        return Outcome::Had;
+    }
+
+    Outcome lockFolder(const QString &folder, bool waits, Clock::time_point deadline, int *fd, QString *why)
+    {
+        const int opened = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (opened < 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return Outcome::Absent;
+            *why = errorText(errno);
+            return Outcome::Failed;
+        }
+        Outcome outcome = Outcome::Failed;
+        if (const int injected = s_folderLockFailure.load())
+            *why = errorText(injected);
+        else if (outcome = lockOpen(opened, waits, deadline); outcome == Outcome::Failed)
+            *why = errorText(errno);
+        if (outcome == Outcome::Had)
+            *fd = opened;
+        else
+            ::close(opened);
+        return outcome;
+    }
+
+    // The lock file at `path`, made when `make`, else only taken when there is one.
+    // Whoever made one removes it after the write, so the file locked must still be the one of that name, else
+    // the one there now is taken.
+    Outcome lockLockFile(const QString &path, bool make, bool waits, Clock::time_point deadline, int *fd, QString *why)
+    {
+        const QByteArray encoded = QFile::encodeName(path);
+        constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        // Each round means another writer was done with it; a file replaced without end counts as held.
+        for (int round = 0; round < 100; ++round) {
+            int opened = make ? ::open(encoded.constData(), kFlags | O_CREAT | O_EXCL, 0600) : -1;
+            if (opened < 0 && (!make || errno == EEXIST))
+                opened = ::open(encoded.constData(), kFlags);
+            if (opened < 0) {
+                if (make && errno == ENOENT)
+                    continue; // removed by its writer in between
+                if (!make)
+                    return Outcome::Absent; // none there, or nothing of ours (a link, a folder)
+                *why = errorText(errno);
+                return Outcome::Failed;
+            }
+            struct stat locked { };
+            if (::fstat(opened, &locked) != 0 || !isLockFile(locked)) {
+                ::close(opened);
+                if (!make)
+                    return Outcome::Absent;
+                *why = QStringLiteral("not an empty file of the user's");
+                return Outcome::Failed;
+            }
+            const Outcome outcome = lockOpen(opened, waits, deadline);
+            if (outcome != Outcome::Had) {
+                if (outcome == Outcome::Failed)
+                    *why = errorText(errno);
+                ::close(opened);
+                return outcome;
+            }
+            struct stat there { };
+            if (::lstat(encoded.constData(), &there) == 0 && sameFile(locked, there)) {
+                *fd = opened;
+                return Outcome::Had;
+            }
+            ::close(opened);
+        }
+        return Outcome::Busy;
+    }
+}
+
+SettingsLock::SettingsLock(const QString &path, std::optional<std::chrono::milliseconds> wait)
+{
+    const QString file = resolvedFile(path);
+    if (file.isEmpty())
+        return; // links in a loop name no file to write, and the write says so
+    const bool waits = wait.has_value();
+    const auto deadline = Clock::now() + wait.value_or(0ms);
+    const QString folder = folderOf(file);
+    const QString own = ownLockFile(file);
+    int fd = -1;
+    QString why;
+    switch (lockFolder(folder, waits, deadline, &fd, &why)) {
+    case Outcome::Had:
+        m_held.push_back({ fd, folder });
+        m_shared = true;
+        had(folder);
+        break;
+    case Outcome::Busy:
+        m_busy = true;
+        return;
+    case Outcome::Absent:
+        return; // no file can be written there either, and the write says why
+    case Outcome::Failed:
+        complain(folder,
+            QStringLiteral("cannot lock the folder %1: %2; a settings file there is locked with a lock file beside it "
+                           "while it is written")
+                .arg(folder, why));
+        switch (lockLockFile(own, true, waits, deadline, &fd, &why)) {
+        case Outcome::Had:
+            m_held.push_back({ fd, own });
+            m_made = own;
+            m_shared = true;
+            had(own);
+            break;
+        case Outcome::Busy:
+            m_busy = true;
+            return;
+        case Outcome::Absent:
+        case Outcome::Failed:
+            complain(own,
+                QStringLiteral("cannot use the lock file %1: %2; %3 is written without a lock").arg(own, why, file));
+            break;
+        }
+        break;
+    }
+
+    // Taken in one order by every writer, after the folder, so no two wait for each other.
+    for (const QString &other : QStringList { own } + earlierLockFiles(file)) {
+        if (other == m_made)
+            continue;
+        switch (lockLockFile(other, false, waits, deadline, &fd, &why)) {
+        case Outcome::Had:
+            m_held.push_back({ fd, other });
+            had(other);
+            break;
+        case Outcome::Busy:
+            release();
+            m_busy = true;
+            return;
+        case Outcome::Failed:
+            m_everyFile = false;
+            complain(other, QStringLiteral("cannot lock %1: %2; writing without it").arg(other, why));
+            break;
+        case Outcome::Absent:
+            break;
+        }
+    }
+}
+
+SettingsLock::~SettingsLock() { release(); }
+
+void SettingsLock::release()
+{
+    for (auto it = m_held.rbegin(); it != m_held.rend(); ++it) {
+        if (it->path == m_made)
+            removeHeld(it->fd, it->path);
+        ::close(it->fd); // releases it
+    }
+    m_held.clear();
+    m_made.clear();
+    m_shared = false;
+}
+
+QString SettingsLock::lockFile(const QString &path)
+{
+    const QString file = resolvedFile(path);
+    return file.isEmpty() ? QString() : ownLockFile(file);
+}
+
+void SettingsLock::removeWhatWritersLeft(const QString &path)
+{
+    const QString file = resolvedFile(path);
+    if (file.isEmpty())
+        return;
+    const QString own = ownLockFile(file);
+    const QStringList copies = temporaryCopies(path);
+    QStringList left;
+    for (const QString &lock : QStringList { own } + earlierLockFiles(file)) {
+        if (isLockFileAt(lock))
+            left << lock;
+    }
+    if (copies.isEmpty() && left.isEmpty())
+        return;
+
+    const SettingsLock lock(path, 0ms);
+    if (!lock.m_shared || !lock.m_everyFile)
+        return;
+    const QString folder = folderOf(file);
+    for (const QString &copy : copies) {
+        // A copy beside a link lies in another folder, whose own writers lock that folder.
+        int other = -1;
+        if (const QString at = folderOf(copy); at != folder) {
+            other = ::open(QFile::encodeName(at).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (other < 0)
+                continue;
+            if (::flock(other, LOCK_EX | LOCK_NB) != 0) {
+                ::close(other);
+                continue;
+            }
+        }
+        if (::unlink(QFile::encodeName(copy).constData()) == 0)
+            warn(QStringLiteral("removed %1, left by a write that was stopped").arg(copy));
+        if (other >= 0)
+            ::close(other);
+    }
+
+    bool earlierRemoved = false;
+    for (const Held &held : lock.m_held) {
+        if (!left.contains(held.path))
+            continue;
+        // This version's lock file goes without a word: one a writer has just made and not locked yet cannot
+        // be told from one left over, and that writer takes the lock again once the name is no longer its
+        // file's. In the folder's place it goes as the lock is released.
+        if (held.path == own) {
+            if (held.path != lock.m_made)
+                removeHeld(held.fd, held.path);
+        } else if (removeHeld(held.fd, held.path)) {
+            warn(QStringLiteral("removed %1, the settings lock of an earlier version").arg(held.path));
+            earlierRemoved = true;
+        }
+    }
+    // The folders earlier versions made for their locks go once empty.
+    if (earlierRemoved) {
+        for (const QString &earlier : earlierLockFolders())
+            ::rmdir(QFile::encodeName(earlier).constData());
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (!cache.isEmpty())
+            ::rmdir(QFile::encodeName(cache + QStringLiteral("/quenby")).constData());
+    }
+}
+
+ScopedSettingsFolderLockFailure::ScopedSettingsFolderLockFailure(int error) { s_folderLockFailure = error; }
+
+ScopedSettingsFolderLockFailure::~ScopedSettingsFolderLockFailure() { s_folderLockFailure = 0; }
+
+} // namespace platform
