@@ -35,8 +35,10 @@ function(quenby_add_test)
         QUENBY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         QUENBY_BIN_DIR="${QUENBY_BIN_DIR}")
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    # ctest's bound only stops a hang: the slowest test without a bound of its own (under a minute on a machine at
+    # seven times its cores) stays far inside it.
     if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
+        set(T_TIMEOUT 300)
     endif()
     set(labels ${T_LABEL})
     if(T_PROCESSES)
