@@ -76,20 +76,20 @@ private slots:
         SystemAppearance &sa = SystemAppearance::instance();
         QSignalSpy changed(&sa, &SystemAppearance::changed);
         sa.usePortal(mock.bus());
-        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(1u), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(1u), DBusMock::kBound);
         QCOMPARE(sa.detected(), Appearance::darkAqua());
         QCOMPARE(sa.effective(), Appearance::darkAqua());
         QCOMPARE(changed.count(), 1);
 
         QCOMPARE(setColorScheme(mock.bus(), 2u).type(), QDBusMessage::ReplyMessage);
-        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(2u), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(2u), DBusMock::kBound);
         QCOMPARE(sa.detected(), Appearance::aqua());
         QCOMPARE(changed.count(), 2);
 
         // No preference: the palette decides.
         setWindowColor(QColor(30, 30, 30));
         QCOMPARE(setColorScheme(mock.bus(), 0u).type(), QDBusMessage::ReplyMessage);
-        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(0u), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(0u), DBusMock::kBound);
         QCOMPARE(sa.detected(), Appearance::darkAqua());
     }
 
