@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QWaitCondition>
 
 using namespace platform::ui;
 using platform::ui::test::FillView;
@@ -110,6 +111,7 @@ public:
     }
     ~PanelWatcher() override
     {
+        answer();
         for (const QString &name : std::as_const(m_connections))
             QDBusConnection::disconnectFromBus(name);
         m_thread.quit();
@@ -165,7 +167,21 @@ public:
     bool isStatusNotifierHostRegistered() const
     {
         QMutexLocker lock(&m_mutex);
+        while (m_holding)
+            m_released.wait(&m_mutex);
         return m_host;
+    }
+    // Answers nothing until answer(), as a panel too busy to answer for a while: what is asked meanwhile waits.
+    void hold()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = true;
+    }
+    void answer()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = false;
+        m_released.wakeAll();
     }
     QStringList registeredStatusNotifierItems() const { return {}; }
     int protocolVersion() const { return 0; }
@@ -182,6 +198,8 @@ private:
     QThread m_thread;
     QStringList m_connections;
     mutable QMutex m_mutex;
+    mutable QWaitCondition m_released;
+    bool m_holding = false;
     bool m_host = true;
     QList<std::pair<QString, QString>> m_registrations;
 };
@@ -664,6 +682,23 @@ private slots:
         QCOMPARE(tray.suits(TrayHosts { hosts.hasStatusNotifierHost(), 0 }), host);
         // Each item told the new watcher once.
         QCOMPARE(panel.itemsOf(second), services);
+    }
+
+    // A panel too busy to answer while the program starts: the tray follower waits for it only so long, and
+    // follows the answer once it comes.
+    void aWatcherThatAnswersLateIsFollowed()
+    {
+        PanelWatcher panel(m_bus.address());
+        QVERIFY(!panel.start(true).isEmpty());
+        panel.hold();
+        TrayHostWatcher hosts(m_bus.bus());
+        QSignalSpy changed(&hosts, &TrayHostWatcher::changed);
+        QVERIFY(!hosts.hasStatusNotifierHost());
+        panel.answer();
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, kBound);
+        QVERIFY(hosts.hasStatusNotifierHost());
+        followerSettled();
+        QVERIFY(hosts.hasStatusNotifierHost());
     }
 
     // Anyone on the bus may send a signal on the watcher's path; only the watcher's owner is heard.
