@@ -23,10 +23,11 @@ set(QUENBY_TEST_RUNTIME_DIR "${CMAKE_BINARY_DIR}/test-runtime")
 file(MAKE_DIRECTORY "${QUENBY_TEST_RUNTIME_DIR}")
 file(CHMOD "${QUENBY_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-# quenby_add_test(NAME <name> LABEL <label> SOURCES <files...> LIBS <targets...>)
-# One Qt Test executable per test file, labelled with its library in CTest.
+# quenby_add_test(NAME <name> LABEL <label> [PROCESSES] [TIMEOUT <seconds>] SOURCES <files...> LIBS <targets...>)
+# One Qt Test executable per test file, labelled with its library in CTest. PROCESSES marks a test that starts
+# processes, bus daemons or D-Bus services (label Processes): ./scripts/test --soak runs those many at once.
 function(quenby_add_test)
-    cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "PROCESSES" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test quenby::warnings)
     target_compile_definitions(${T_NAME} PRIVATE
@@ -34,10 +35,16 @@ function(quenby_add_test)
         QUENBY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         QUENBY_BIN_DIR="${QUENBY_BIN_DIR}")
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    # ctest's bound only stops a hang: the slowest test without a bound of its own (under a minute on a machine at
+    # seven times its cores) stays far inside it.
     if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
+        set(T_TIMEOUT 300)
     endif()
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
+    set(labels ${T_LABEL})
+    if(T_PROCESSES)
+        list(APPEND labels Processes)
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBY_TEST=1;XDG_RUNTIME_DIR=${QUENBY_TEST_RUNTIME_DIR}")
 endfunction()
 

@@ -12,6 +12,9 @@
 using tavrin::DirectoryObserver;
 
 namespace {
+// Milliseconds for another thread or the kernel to tell: only a hang reaches it.
+constexpr int kBound = 60000;
+
 int openDescriptors()
 {
     return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
@@ -57,7 +60,7 @@ private slots:
         QVERIFY(observer.isWatching());
         QCOMPARE(calls.load(), 0);
         change(QDir(dir.path()));
-        QVERIFY(QTest::qWaitFor([&] { return calls.load() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return calls.load() > 0; }, kBound));
         QVERIFY(!onCallerThread);
     }
 
@@ -70,7 +73,7 @@ private slots:
             DirectoryObserver observer(QUrl::fromLocalFile(dir.path()), [&] { ++calls; });
             QVERIFY(openDescriptors() > before);
             writeFile(dir.filePath("a"));
-            QVERIFY(QTest::qWaitFor([&] { return calls.load() > 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return calls.load() > 0; }, kBound));
         }
         QCOMPARE(openDescriptors(), before);
         const int seen = calls.load();
@@ -79,7 +82,7 @@ private slots:
         std::atomic<int> witness { 0 };
         DirectoryObserver second(QUrl::fromLocalFile(dir.path()), [&] { ++witness; });
         writeFile(dir.filePath("c"));
-        QVERIFY(QTest::qWaitFor([&] { return witness.load() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return witness.load() > 0; }, kBound));
         QCOMPARE(calls.load(), seen);
     }
 
@@ -105,7 +108,7 @@ private slots:
                 self.reset();
         });
         writeFile(dir.filePath("x"));
-        QVERIFY(QTest::qWaitFor([&] { return ended.load(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return ended.load(); }, kBound));
     }
 };
 

@@ -14,6 +14,9 @@ using tavrin::VZDictionary;
 using Dict = VZDictionary<QString, int, std::hash<QString>>;
 
 namespace {
+// Milliseconds for another thread or the kernel to tell: only a hang reaches it.
+constexpr int kBound = 60000;
+
 // Counts its copies, so a test can tell a read that hands out the value from one that copies it.
 struct Counted {
     static inline int s_copies = 0;
@@ -214,7 +217,7 @@ private slots:
             for (int i = 0; i < 10; ++i)
                 o.write([seen](int &v) { *seen = ++v; });
         }
-        QVERIFY(QTest::qWaitFor([&] { return seen->load() == 10; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return seen->load() == 10; }, kBound));
     }
 };
 

@@ -15,9 +15,10 @@ using tavrin::WebResponse;
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
+// Only a hang reaches the bound: a busy machine stays far inside it.
 template <typename T> bool settle(const QFuture<T> &future)
 {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 10000);
+    return QTest::qWaitFor([&] { return future.isFinished(); }, 60000);
 }
 
 // The error a finished future failed with; empty when it holds a result.
@@ -149,8 +150,8 @@ private slots:
     // A server that keeps sending a byte now and then must not hold a request past its time-out.
     void tricklingAnswerMeetsTheDeadline()
     {
-        HttpTestServer::Answer slow = answer(200, QByteArray(40, 'x'));
-        slow.trickle = 50ms; // two seconds for the whole body, never 300 ms without a byte
+        HttpTestServer::Answer slow = answer(200, QByteArray(400, 'x'));
+        slow.trickle = 50ms; // twenty seconds for the whole body, never 300 ms without a byte
         m_server->route("/trickle", slow);
         const tavrin::ScopedWebRequestTimeout shortly(300ms);
         QElapsedTimer clock;
@@ -160,7 +161,7 @@ private slots:
         const auto error = failureOf(future);
         QVERIFY2(error, "the trickled answer was taken whole");
         QCOMPARE(error->code(), WebError::Code::TimedOut);
-        QVERIFY2(clock.elapsed() < 1500, "waited for the trickle");
+        QVERIFY2(clock.elapsed() < 10000, "waited for the trickle");
     }
 
     // The limit is 1000 bytes; a fetch may lower it for itself (a version file is a few bytes), never raise it.
@@ -274,14 +275,15 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->code(), WebError::Code::TimedOut);
         QVERIFY2(elapsed >= 250, "gave up before the default time-out");
-        QVERIFY2(elapsed < 5000, "did not give up at the default time-out");
+        // Without the scope the default is ten seconds.
+        QVERIFY2(elapsed < 9000, "did not give up at the default time-out");
     }
 
     // A time-out of the request's own wins over the default.
     void aRequestsOwnTimeoutWins()
     {
         m_server->route("/slow", { 200, {}, {}, true, -1 });
-        const tavrin::ScopedWebRequestTimeout generous(8s);
+        const tavrin::ScopedWebRequestTimeout generous(50s);
         QNetworkRequest request { QUrl(url("/slow")) };
         request.setTransferTimeout(300);
         QElapsedTimer clock;
@@ -291,7 +293,7 @@ private slots:
         const auto error = failureOf(future);
         QVERIFY(error);
         QCOMPARE(error->code(), WebError::Code::TimedOut);
-        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(clock.elapsed() < 25000);
     }
 
     void requestsShareNoCookiesAndAskForFreshAnswers()

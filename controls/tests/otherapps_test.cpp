@@ -22,6 +22,8 @@ using quenbytest::HttpTestServer;
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
+// Milliseconds for the test's web server to answer: only a hang reaches it.
+constexpr int kBound = 60000;
 
 QByteArray entry(const QString &identifier, const QString &name, const QString &iconUrl = QStringLiteral("x"))
 {
@@ -44,7 +46,7 @@ QStringList names(const QList<OtherApp> &apps)
 
 template <typename T> bool settle(const QFuture<T> &future)
 {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 10000);
+    return QTest::qWaitFor([&] { return future.isFinished(); }, kBound);
 }
 
 QByteArray pngOfColour(const QColor &colour)
@@ -277,8 +279,8 @@ private slots:
         panel.setApps(
             { OtherApp::decode(platform::json::parse(entry("com.a", "A", m_server->baseUrl() + "/icon.png"))) });
         const auto cell = panel.makeItem(0);
-        QVERIFY(QTest::qWaitFor([&] { return m_server->requests().size() == 1; }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return cell->iconView()->image().has_value() == hasImage; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return m_server->requests().size() == 1; }, kBound));
+        QVERIFY(QTest::qWaitFor([&] { return cell->iconView()->image().has_value() == hasImage; }, kBound));
         if (hasImage)
             QCOMPARE(cell->iconView()->image()->size(), (platform::ui::Size { 4, 4 }));
     }

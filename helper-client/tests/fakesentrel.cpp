@@ -40,6 +40,7 @@ int main(int argc, char **argv)
         HelperNotifications::terminateHelper);
     DistributedNotifications::post(HelperNotifications::helperStarted);
 
-    QTimer::singleShot(60000, &app, [] { std::exit(3); });
+    // Left behind by a test that gave up, it ends by itself: later than any wait of the test.
+    QTimer::singleShot(300000, &app, [] { std::exit(3); });
     return app.exec();
 }

@@ -31,7 +31,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-bool settle(const std::function<bool()> &done) { return QTest::qWaitFor(done, 10000); }
+// Only a hang reaches the bound: a second process on a busy machine stays far inside it.
+bool settle(const std::function<bool()> &done) { return QTest::qWaitFor(done, 60000); }
 
 // Gone from the process table, or a zombie waiting for its parent.
 bool hasEnded(qint64 pid)

@@ -20,6 +20,9 @@ using quenbytest::HttpTestServer;
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
+// Milliseconds for the test's web server to answer: only a hang reaches it.
+constexpr int kBound = 60000;
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -44,7 +47,7 @@ RunningApplication running(qint64 pid, std::optional<QString> identifier)
 
 template <typename T> bool settle(const QFuture<T> &future)
 {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 10000);
+    return QTest::qWaitFor([&] { return future.isFinished(); }, kBound);
 }
 }
 

@@ -21,8 +21,9 @@ using platform::Value;
 namespace {
 const QString kBin = QStringLiteral(QUENBY_BIN_DIR);
 const QString kBuiltLauncher = kBin + "/Quenby.app/Contents/Library/LoginItems/QuenbyLauncher.app";
-// Long enough for a process to start, find the others and talk over the bus on a loaded machine.
-constexpr int kBound = 30000;
+// For a process to start, find the others and talk over the bus: only a hang reaches it, a busy machine stays far
+// inside it.
+constexpr int kBound = 60000;
 
 Value info(const QString &bundle)
 {
@@ -197,12 +198,13 @@ private slots:
         center.post("killme", QStringLiteral("com.example.other"));
         center.post("killme");
         center.post("KILLME", QStringLiteral("com.velmorn.quenby"));
-        // Nothing can show that a notification was ignored; give it the time it takes to obey the right
-        // one, which follows.
+        // Nothing can show that a notification was ignored; give it the time it takes to obey the right one,
+        // which follows. A launcher that is slow to obey a wrong one on a busy machine may be missed, never
+        // failed wrongly.
         constexpr int kReaction = 2000;
         QVERIFY2(!launcher.waitForFinished(kReaction), "the launcher quit on a notification not meant for it");
         center.post("killme", QStringLiteral("com.velmorn.quenby"));
-        QVERIFY2(launcher.waitForFinished(kReaction), "the launcher did not quit on the application's killme");
+        QVERIFY2(launcher.waitForFinished(kBound), "the launcher did not quit on the application's killme");
         QCOMPARE(launcher.exitCode(), 0);
     }
 

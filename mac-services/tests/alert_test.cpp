@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(sheet->parentWidget(), &window);
         clickButton(*sheet, button);
         QCOMPARE(answer, std::optional<bool>(result));
-        QTRY_VERIFY_WITH_TIMEOUT(sheet.isNull(), 1000); // released once ended
+        QTRY_VERIFY(sheet.isNull()); // released once ended
     }
 
     void input_data()

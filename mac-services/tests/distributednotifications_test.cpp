@@ -8,6 +8,9 @@ using platform::DistributedNotification;
 using platform::MemoryDistributedNotificationCenter;
 
 namespace {
+// Milliseconds for what the event loop or another thread brings: only a hang reaches it.
+constexpr int kBound = 60000;
+
 // An observer whose action is one of its own member functions, the way the launcher observes.
 class Launcher : public QObject {
 public:
@@ -31,7 +34,7 @@ class DistributedNotificationsTest : public QObject {
         DistributedNotifications::addObserver(
             &fence, [&](const DistributedNotification &) { arrived = true; }, QStringLiteral("fence"));
         DistributedNotifications::post(QStringLiteral("fence"));
-        QVERIFY(QTest::qWaitFor([&] { return arrived; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return arrived; }, kBound));
     }
 
 private slots:

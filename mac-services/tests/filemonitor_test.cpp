@@ -9,6 +9,9 @@
 using olvane::FileMonitor;
 
 namespace {
+// Milliseconds for what the event loop or another thread brings: only a hang reaches it.
+constexpr int kBound = 60000;
+
 class Recorder : public QObject, public olvane::FileMonitorDelegate {
     Q_OBJECT
 public:
@@ -49,7 +52,7 @@ class FileMonitorTest : public QObject {
     bool appendAndWait(const QByteArray &bytes, int texts)
     {
         append(m_path, bytes);
-        return QTest::qWaitFor([&] { return m_recorder->texts.size() >= texts; }, 5000);
+        return QTest::qWaitFor([&] { return m_recorder->texts.size() >= texts; }, kBound);
     }
 
 private slots:
@@ -102,7 +105,7 @@ private slots:
         // A stray byte, a surrogate's encoding and an overlong slash are no UTF-8.
         append(m_path, QByteArray("\xff one \xed\xa0\x80two \xc0\xaf"));
         append(m_path, QByteArray("three\n"));
-        QVERIFY(QTest::qWaitFor([&] { return m_recorder->texts.join(QString()).endsWith("three\n"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_recorder->texts.join(QString()).endsWith("three\n"); }, kBound));
         QCOMPARE(m_recorder->texts.join(QString()), QString(" one two three\n"));
     }
 
@@ -126,7 +129,7 @@ private slots:
         // The followed file is still the one that was opened.
         original.write("old file goes on\n");
         original.flush();
-        QVERIFY(QTest::qWaitFor([&] { return !m_recorder->texts.isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !m_recorder->texts.isEmpty(); }, kBound));
         QCOMPARE(m_recorder->texts, (QStringList { "old file goes on\n" }));
     }
 };

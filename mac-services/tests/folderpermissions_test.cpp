@@ -24,6 +24,9 @@ using platform::ui::OpenPanel;
 using platform::ui::ScopedOpenPanelResponder;
 
 namespace {
+// Milliseconds for what the event loop or another thread brings: only a hang reaches it.
+constexpr int kBound = 60000;
+
 // What a responder saw of the panel it answered.
 struct SeenPanel {
     QUrl directory;
@@ -340,7 +343,7 @@ private slots:
         std::optional<std::optional<QUrl>> result;
         permissions.requestAccess(nullptr, folder("start"), [&](std::optional<QUrl> url) { result = url; });
         QVERIFY(!result);
-        QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, kBound));
         QCOMPARE(*result, choose ? std::optional<QUrl>(chosen) : std::nullopt);
         QCOMPARE(permissions.contains(chosen), choose);
         QCOMPARE(seen.directory, folder("start"));
@@ -356,7 +359,7 @@ private slots:
         std::optional<std::optional<QUrl>> result;
         permissions->requestAccess(nullptr, folder("start"), [&](std::optional<QUrl> url) { result = url; });
         permissions.reset();
-        QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, kBound));
         QCOMPARE(*result, std::optional<QUrl>(folder("granted")));
         QVERIFY(!m_defaults->array(kBookmarksKey));
     }
@@ -368,7 +371,7 @@ private slots:
         FolderPermissions permissions(*m_defaults);
         bool done = false;
         permissions.requestUserFolderAccess(nullptr, [&](std::optional<QUrl>) { done = true; });
-        QVERIFY(QTest::qWaitFor([&] { return done; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return done; }, kBound));
         QCOMPARE(seen.directory, Directory::url(Directory::user));
     }
 
@@ -433,7 +436,7 @@ private slots:
 
         std::optional<bool> answer;
         SecureFolders::requestAccess(nullptr, folder("parent"), "first", "Pick", [&](bool ok) { answer = ok; });
-        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, kBound));
         QCOMPARE(*answer, choose);
         QCOMPARE(seen.prompt, QString("Pick"));
         QCOMPARE(seen.directory, folder("parent"));
@@ -441,7 +444,7 @@ private slots:
 
         std::optional<std::optional<QUrl>> url;
         SecureFolders::requestAccess(nullptr, std::nullopt, "second", "Pick", [&](std::optional<QUrl> u) { url = u; });
-        QVERIFY(QTest::qWaitFor([&] { return url.has_value(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return url.has_value(); }, kBound));
         // The folder that was chosen and stored, not the one shown around it.
         QCOMPARE(*url, choose ? std::optional<QUrl>(chosen) : std::nullopt);
         QCOMPARE(SecureFolders::hasAccess(chosen), choose);

@@ -19,13 +19,23 @@ using platform::GattService;
 using platform::Peripheral;
 
 namespace {
-constexpr int kBound = 10000; // ms: every wait is bounded
+constexpr int kBound = DBusMock::kBound; // ms: every wait is bounded, and only a hang reaches the bound
 
 const QString kAddress = QStringLiteral("DC:2C:26:0A:1B:3F");
 
 BluetoothUuid gatt(const char *text) { return BluetoothUuid::fromString(QString::fromLatin1(text)); }
 
 const QList<BluetoothUuid> kBatteryOrInformation { gatt("180F"), gatt("180A") };
+
+// Returns once what the bus sent `bus` before has been handed on (once the bus is gone, nothing more is on its
+// way): the bus answers a call only after what it sent earlier, and Qt hands on first what came before the answer.
+void heardFromTheBus(const QDBusConnection &bus)
+{
+    if (bus.isConnected())
+        bus.interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 // What a test asks of a central, each answered in turn and waited for (bounded).
 struct CentralSteps {
@@ -900,7 +910,7 @@ private slots:
             QVERIFY(!p->name());
             QVERIFY(rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).empty());
             // Nothing more can come from it; what was said is not said again.
-            QTest::qWait(200);
+            heardFromTheBus(rig.mock.bus());
             QCOMPARE(events.told, (QStringList { "disconnected mouse", unsupported }));
             QCOMPARE(stderrLines.causes, said);
             return;
@@ -945,7 +955,7 @@ private slots:
         events.name(listed[0], QStringLiteral("first"));
         events.name(listed[1], QStringLiteral("second"));
         central.connectPeripheral(listed[0]);
-        QTRY_COMPARE(listed[0]->state(), Peripheral::State::connected);
+        QTRY_COMPARE_WITH_TIMEOUT(listed[0]->state(), Peripheral::State::connected, kBound);
         central.connectPeripheral(listed[1]);
         QCOMPARE(listed[1]->state(), Peripheral::State::connecting);
 
@@ -957,8 +967,9 @@ private slots:
         peripherals.sort();
         QCOMPARE(peripherals, (QStringList { "disconnected first", "failed second" }));
         QCOMPARE(events.told.back(), QStringLiteral("state %1").arg(int(Central::State::unsupported)));
-        // The connection's answer, on its way from before, finds it failed already.
-        QTest::qWait(50);
+        // The connection's answer, on its way from before through the event loop, finds it failed already.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(events.told.size(), 4);
         QCOMPARE(listed[1]->state(), Peripheral::State::disconnected);
         central.applyBusDisconnected();
@@ -989,7 +1000,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(stderrLines.causes == said, kBound);
         QCOMPARE(central.state(), Central::State::unsupported);
         QVERIFY(central.retrieveConnectedPeripherals(kBatteryOrInformation).empty());
-        QTest::qWait(100);
+        heardFromTheBus(bus.bus());
         QCOMPARE(stderrLines.causes, said);
     }
 
@@ -1164,7 +1175,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(stderrLines.causes, said, kBound);
         QCOMPARE(rig.central->state(), Central::State::unsupported);
         QVERIFY(rig.central->retrieveConnectedPeripherals(kBatteryOrInformation).empty());
-        QTest::qWait(100);
+        heardFromTheBus(rig.bus.bus());
         QCOMPARE(stderrLines.causes, said);
     }
 

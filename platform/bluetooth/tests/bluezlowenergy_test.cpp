@@ -20,7 +20,7 @@ using platform::BluezCentral;
 using platform::Central;
 
 namespace {
-constexpr int kBound = 10000;
+constexpr int kBound = DBusMock::kBound; // ms: only a hang reaches it
 const QString kMouse = QStringLiteral("DC:2C:26:0A:1B:3F");
 // BlueZ's Alias of the mouse while it has neither a Name nor a name from its user.
 const QString kPlaceholder = QStringLiteral("DC-2C-26-0A-1B-3F");
@@ -238,25 +238,30 @@ private slots:
             }
             return std::nullopt;
         };
-        // One tick: the poll, and the answers it causes (each a hop through the bus at most).
+        // One tick: the poll, and every answer it sets off, taken in before the next tick, as two seconds
+        // between ticks let them be however busy the machine.
+        bool answered = true;
         const auto tick = [&] {
             clock.advance(2s);
             finder.refresh();
-            QTest::qWait(30);
+            answered = answered && mock.answeredAll();
         };
         // The minute of the one that cannot notify runs from the tick that first saw it read: its value
-        // was taken at that tick's time or later. A slow bus can take several ticks to bring every level.
+        // was taken at that tick's time or later. It may take a few ticks to bring every level.
         const Accessory &pen = accessories[2];
         std::optional<std::chrono::milliseconds> penRead;
         QVERIFY(QTest::qWaitFor(
             [&] {
                 tick();
+                if (!answered)
+                    return true;
                 if (!penRead && mock.calls(pen.characteristic, QStringLiteral("ReadValue")) > 0)
                     penRead = clock.sinceEpoch();
                 return levelOf(QStringLiteral("Mouse")) && levelOf(QStringLiteral("Keyboard"))
                     && levelOf(QStringLiteral("Pen"));
             },
             kBound));
+        QVERIFY(answered);
         QVERIFY(penRead);
         for (const auto &a : accessories)
             QCOMPARE(levelOf(a.name), std::optional<int>(a.level));
@@ -268,8 +273,9 @@ private slots:
         }
         mock.update(accessories[0].characteristic, QLatin1String(BluezMock::kGattCharacteristic),
             { { QStringLiteral("Value"), QByteArray(1, char(63)) } });
-        // Told at once, as a notification is: the next tick already sees it.
-        QVERIFY(QTest::qWaitFor([&] { return levelOf(QStringLiteral("Mouse")) == 63; }, kBound));
+        // Told at once, as a notification is: seen with no poll.
+        QVERIFY(mock.answeredAll());
+        QCOMPARE(levelOf(QStringLiteral("Mouse")), std::optional<int>(63));
 
         QCOMPARE(mock.calls(QStringLiteral("/"), QStringLiteral("GetManagedObjects")), enumerations);
         for (const auto &a : accessories) {
@@ -280,9 +286,10 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 tick();
-                return mock.calls(pen.characteristic, QStringLiteral("ReadValue")) == 2;
+                return !answered || mock.calls(pen.characteristic, QStringLiteral("ReadValue")) == 2;
             },
             kBound));
+        QVERIFY(answered);
         QVERIFY(clock.sinceEpoch() - *penRead >= 60s);
         QCOMPARE(mock.calls(accessories[0].characteristic, QStringLiteral("ReadValue")), 1);
         QCOMPARE(levelOf(QStringLiteral("Pen")), std::optional<int>(30));

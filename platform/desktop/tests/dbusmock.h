@@ -21,6 +21,9 @@
 
 class DBusMock {
 public:
+    /// Milliseconds a start or a take-over may take: only a hang reaches it, a busy machine stays far inside.
+    static constexpr int kBound = 60000;
+
     DBusMock() = default;
     ~DBusMock() { stop(); }
     DBusMock(const DBusMock &) = delete;
@@ -48,10 +51,10 @@ public:
         m_daemon.setProgram(QStringLiteral("dbus-daemon"));
         m_daemon.setArguments(arguments);
         m_daemon.start();
-        if (!m_daemon.waitForStarted(10000))
+        if (!m_daemon.waitForStarted(kBound))
             return fail(QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString());
         while (!m_daemon.canReadLine()) {
-            if (!m_daemon.waitForReadyRead(10000))
+            if (!m_daemon.waitForReadyRead(kBound))
                 return fail(QStringLiteral("dbus-daemon printed no address"));
         }
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
@@ -63,7 +66,7 @@ public:
         return true;
     }
 
-    /// Starts `python3 -m dbusmock --template <name>` on the bus and waits (bounded) until it owns
+    /// Starts `python3 -m dbusmock --template <name>` on the bus and waits (up to kBound) until it owns
     /// `busName`. `parameters`: the template's parameters as a JSON object (none: its defaults). A template
     /// started while another one runs takes the name over from it (dbusmock replaces an owner at once); the
     /// other keeps running without the name until stop().
@@ -88,17 +91,17 @@ public:
         if (!parameters.isEmpty())
             arguments << QStringLiteral("--parameters") << parameters;
         m_mock->start(QStringLiteral("/usr/bin/python3"), arguments);
-        if (!m_mock->waitForStarted(10000))
+        if (!m_mock->waitForStarted(kBound))
             return fail(QStringLiteral("dbusmock did not start: ") + m_mock->errorString());
         if (before.isEmpty()) {
-            if (!m_bus.interface()->isServiceRegistered(busName) && !registered.wait(20000))
+            if (!m_bus.interface()->isServiceRegistered(busName) && !registered.wait(kBound))
                 return fail(busName + QStringLiteral(" did not appear on the bus"));
         } else if (!QTest::qWaitFor(
                        [&] {
                            const QString owner = m_bus.interface()->serviceOwner(busName).value();
                            return !owner.isEmpty() && owner != before;
                        },
-                       20000)) {
+                       kBound)) {
             return fail(busName + QStringLiteral(" was not taken over"));
         }
         return true;

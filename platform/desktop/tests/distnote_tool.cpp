@@ -16,6 +16,9 @@ using platform::DBusDistributedNotificationCenter;
 using platform::DistributedNotification;
 
 namespace {
+// A tool its test no longer waits for ends by itself: later than any wait of the test, which fails first.
+constexpr int kLeftOver = 300000;
+
 void say(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
@@ -57,7 +60,7 @@ int main(int argc, char **argv)
         });
         center.post(args.at(2));
         center.post(args.at(2));
-        QTimer::singleShot(5000, &app, [] { std::exit(3); });
+        QTimer::singleShot(kLeftOver, &app, [] { std::exit(3); });
         return app.exec();
     }
 
@@ -79,7 +82,7 @@ int main(int argc, char **argv)
         center.addObserver(&observer, QStringLiteral("distnote.quit"), std::nullopt,
             [&app](const DistributedNotification &) { app.quit(); });
         center.post(QStringLiteral("distnote.probe"), QString::number(QCoreApplication::applicationPid()));
-        QTimer::singleShot(20000, &app, [] { std::exit(3); });
+        QTimer::singleShot(kLeftOver, &app, [] { std::exit(3); });
         return app.exec();
     }
     return 2;

@@ -31,7 +31,7 @@ struct Recorder {
 };
 
 // Drains the event loop until `done` holds; the bound keeps a lost notification from hanging the test.
-template <typename Pred> bool settle(Pred done) { return QTest::qWaitFor(done, 5000); }
+template <typename Pred> bool settle(Pred done) { return QTest::qWaitFor(done, DBusMock::kBound); }
 }
 
 class DistributedNotificationCenterTest : public QObject {
@@ -109,8 +109,9 @@ private slots:
         QFETCH(std::optional<QString>, posted);
         QFETCH(bool, delivered);
         auto center = makeCenter(backend);
-        if (!center)
+        if (!center && !m_bus)
             QSKIP("no bus daemon");
+        QVERIFY2(center, "the bus did not hand our own probe back");
 
         Recorder narrowed;
         Recorder fence; // hears everything named "fence"; its arrival means earlier posts were handled
@@ -200,20 +201,21 @@ private slots:
     void anotherProcessHearsOnlyItsObject()
     {
         auto center = makeCenter(QStringLiteral("dbus"));
-        if (!center)
+        if (!center && !m_bus)
             QSKIP("no bus daemon");
+        QVERIFY2(center, "the bus did not hand our own probe back");
         QProcess child;
         child.setProcessEnvironment(onOurBus());
         child.start(kTool,
             { QStringLiteral("observe"), QStringLiteral("mine=killme:com.velmorn.quenby"),
                 QStringLiteral("other=killme:com.velmorn.other"), QStringLiteral("any=killme") });
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(10000));
+        QVERIFY(child.waitForStarted(DBusMock::kBound));
+        QVERIFY(child.waitForReadyRead(DBusMock::kBound));
         QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
 
         center->post(QStringLiteral("killme"), QStringLiteral("com.velmorn.quenby"));
         center->post(QStringLiteral("distnote.quit"));
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(DBusMock::kBound));
         QCOMPARE(child.exitCode(), 0);
         QStringList lines
             = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -226,8 +228,9 @@ private slots:
     void postFromAnotherProcessArrives()
     {
         auto center = makeCenter(QStringLiteral("dbus"));
-        if (!center)
+        if (!center && !m_bus)
             QSKIP("no bus daemon");
+        QVERIFY2(center, "the bus did not hand our own probe back");
         Recorder mine;
         Recorder other;
         center->addObserver(
@@ -238,7 +241,7 @@ private slots:
             QProcess poster;
             poster.setProcessEnvironment(onOurBus());
             poster.start(kTool, { QStringLiteral("post"), QStringLiteral("killme"), object });
-            QVERIFY(poster.waitForFinished(10000));
+            QVERIFY(poster.waitForFinished(DBusMock::kBound));
             QCOMPARE(poster.exitCode(), 0);
         }
         QVERIFY(settle([&] { return !other.received.isEmpty(); }));
@@ -254,7 +257,7 @@ private slots:
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/quenby-no-bus"));
         child.setProcessEnvironment(env);
         child.start(kTool, { QStringLiteral("loopback"), QStringLiteral("RequestBatteries") });
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(DBusMock::kBound));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("delivered 2"));
         const QString err = QString::fromUtf8(child.readAllStandardError());

@@ -37,7 +37,7 @@ template <typename T> std::optional<T> await(const std::function<void(std::funct
     insideCall = false;
     if (calledInside)
         return std::nullopt;
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 15000))
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, DBusMock::kBound))
         return std::nullopt;
     return result;
 }
@@ -212,7 +212,7 @@ private slots:
         };
         closeOnServer(1); // "A"
         closeOnServer(3); // "C"
-        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 2; }, DBusMock::kBound));
         QCOMPARE(closed.at(0).at(0).toString(), QStringLiteral("A"));
         QCOMPARE(closed.at(1).at(0).toString(), QStringLiteral("C"));
         QCOMPARE(center.openNotificationCount(), 1u);

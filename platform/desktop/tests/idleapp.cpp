@@ -1,10 +1,10 @@
 // Stands in for an application in a bundle: it does nothing until it is terminated, and ends by
-// itself after a minute so that a failed test leaves nothing behind.
+// itself after five minutes, later than any wait of its test, so that a failed test leaves nothing behind.
 #include <unistd.h>
 
 int main()
 {
-    alarm(60);
+    alarm(300);
     pause();
     return 0;
 }

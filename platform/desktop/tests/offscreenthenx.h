@@ -20,7 +20,8 @@ int runOffscreenThenOnX(int argc, char **argv)
         { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24"),
             QStringLiteral("-noreset") }); // no reset (and dropped connections) between the test's clients
-    if (!server.waitForStarted() || !server.waitForReadyRead(10000)) {
+    // Bounds that only a hang reaches: on a busy machine the X cases must not be left out for a slow start.
+    if (!server.waitForStarted(60000) || !server.waitForReadyRead(60000)) {
         qWarning("Xvfb did not start; the X server cases are not run");
         return status;
     }

@@ -36,7 +36,7 @@ class SelectFileTest : public QObject {
     {
         std::optional<bool> result;
         workspace.selectFile(path, root, [&](bool ok) { result = ok; });
-        if (!QTest::qWaitFor([&] { return result.has_value(); }, 5000))
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, DBusMock::kBound))
             return std::nullopt;
         return result;
     }

@@ -35,10 +35,10 @@ private slots:
         QSignalSpy wakes(&workspace, &Workspace::didWake);
 
         QVERIFY(prepareForSleep(mock, true));
-        QVERIFY(sleeps.wait(10000));
+        QVERIFY(sleeps.wait(DBusMock::kBound));
         QCOMPARE(wakes.count(), 0);
         QVERIFY(prepareForSleep(mock, false));
-        QVERIFY(wakes.wait(10000));
+        QVERIFY(wakes.wait(DBusMock::kBound));
         QCOMPARE(sleeps.count(), 1);
         QCOMPARE(wakes.count(), 1);
     }

@@ -12,6 +12,8 @@
 using platform::UniqueApplication;
 
 namespace {
+// Milliseconds for an answer over the bus: only a hang reaches it, a busy machine stays far inside.
+constexpr int kBound = 60000;
 const QString kBundle = QStringLiteral("com.velmorn.quenby.uniquetest");
 
 QDBusConnection secondConnection()
@@ -60,8 +62,8 @@ private slots:
             QVERIFY(!second.isPrimary());
             // The second start waits for the first's answer, which the first gives from its event loop.
             bool reached = false;
-            std::thread caller([&] { reached = second.activatePrimary(5000); });
-            QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 1, 5000);
+            std::thread caller([&] { reached = second.activatePrimary(kBound); });
+            QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 1, kBound);
             caller.join();
             QVERIFY(reached);
             QCOMPARE(activated.front().front().toString(), QStringLiteral("launcher-token-17"));
@@ -87,8 +89,8 @@ private slots:
             UniqueApplication second(kBundle, bus);
             QVERIFY(!second.isPrimary());
             bool reached = false;
-            std::thread caller([&] { reached = second.activatePrimary(5000); });
-            QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 1, 5000);
+            std::thread caller([&] { reached = second.activatePrimary(kBound); });
+            QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 1, kBound);
             caller.join();
             QVERIFY(reached);
 

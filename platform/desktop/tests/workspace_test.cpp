@@ -21,6 +21,8 @@ using platform::Workspace;
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
+// Milliseconds for a process to start, connect or end: only a hang reaches it, a busy machine stays far inside.
+constexpr int kBound = 60000;
 const QString kIdleApp = QStringLiteral(QUENBY_BIN_DIR "/idle_app");
 const QString kDistnoteTool = QStringLiteral(QUENBY_BIN_DIR "/distnote_tool");
 
@@ -72,7 +74,7 @@ bool openAndWait(Workspace &workspace, const QString &bundle)
     workspace.openApplication(bundle, [&](bool ok) { result = ok; });
     if (result)
         return false; // must not complete inside the call
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 5000))
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, kBound))
         return false;
     return *result;
 }
@@ -249,11 +251,11 @@ private slots:
         // A client on the bus (the bus tells of its connection before the question, as before a refresh).
         const auto connect = [&](QProcess &client, const QString &executable, int started) {
             client.start(kDistnoteTool, { "observe", "a=never.posted" });
-            QVERIFY(client.waitForStarted(5000));
+            QVERIFY(client.waitForStarted(kBound));
             QVERIFY(addProcess(proc.path(), client.processId(), executable, started));
             QVERIFY(!onBus || QTest::qWaitFor([&] {
                 return std::find(m_connected.begin(), m_connected.end(), client.processId()) != m_connected.end();
-            }, 5000));
+            }, kBound));
         };
 
         QProcess first;
@@ -274,12 +276,12 @@ private slots:
         QVERIFY(workspace.isApplicationRunning(quenby));
         // It ends: gone from the table, and the next question knows.
         second.kill();
-        QVERIFY(second.waitForFinished(5000));
+        QVERIFY(second.waitForFinished(kBound));
         QVERIFY(QDir(proc.path() + "/" + QString::number(secondPid)).removeRecursively());
         QVERIFY(!workspace.isApplicationRunning(quenby));
         QVERIFY(!workspace.isApplicationRunning(helper));
         first.kill();
-        first.waitForFinished(5000);
+        first.waitForFinished(kBound);
         bus.disconnect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", this,
             SLOT(nameOwnerChanged(QString, QString, QString)));
     }
@@ -310,7 +312,7 @@ private slots:
         QVERIFY(runningFrom(canonical).isEmpty());
 
         QVERIFY(openAndWait(workspace, bundle));
-        QVERIFY(QTest::qWaitFor([&] { return !runningFrom(canonical).isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !runningFrom(canonical).isEmpty(); }, kBound));
         const RunningApplication app = runningFrom(canonical).first();
         m_started.append(app.processIdentifier);
         QCOMPARE(app.bundleIdentifier, std::optional<QString>(QStringLiteral("org.quenby.test.idle")));
@@ -321,7 +323,7 @@ private slots:
         QCOMPARE(runningFrom(canonical).size(), 1);
 
         QCOMPARE(::kill(static_cast<pid_t>(app.processIdentifier), SIGTERM), 0);
-        QVERIFY(QTest::qWaitFor([&] { return runningFrom(canonical).isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return runningFrom(canonical).isEmpty(); }, kBound));
     }
 
     void openingFailsWithoutARunnableExecutable_data()

@@ -126,7 +126,7 @@ private slots:
         QVERIFY(QFile::exists(f.entry(id)));
         QProcess validate;
         validate.start(QStringLiteral("desktop-file-validate"), { f.entry(id) });
-        QVERIFY2(validate.waitForFinished(30000), "desktop-file-validate is missing (scripts/setup installs it)");
+        QVERIFY2(validate.waitForFinished(60000), "desktop-file-validate is missing (scripts/setup installs it)");
         const QByteArray report = validate.readAllStandardOutput() + validate.readAllStandardError();
         QVERIFY2(validate.exitCode() == 0 && !report.contains("error"), report.constData());
         QVERIFY2(!report.contains("warning"), report.constData());

@@ -112,7 +112,9 @@ void SystemAppearance::usePortal(const QDBusConnection &bus)
     QDBusMessage call
         = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("Read"));
     call << kAppearanceNamespace << kColorSchemeKey;
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection(bus).asyncCall(call, 2000), this);
+    // Nothing waits for the answer: one that comes seconds later (a portal started on demand on a busy login) still
+    // counts, within the bus's own bound.
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection(bus).asyncCall(call), this);
     const QString busName = m_busName;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, busName](QDBusPendingCallWatcher *w) {
         w->deleteLater();

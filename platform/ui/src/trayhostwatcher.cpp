@@ -34,6 +34,9 @@ namespace {
         return value.typeId() == QMetaType::Bool && value.toBool();
     }
 
+    // What the bus says of a call that got no answer in time.
+    constexpr auto kNoReply = "org.freedesktop.DBus.Error.NoReply";
+
     // The tray of the first screen: the one the strip and the icons are on.
     xcb_atom_t trayAtom(xcb_connection_t *connection) { return xcb::atom(connection, "_NET_SYSTEM_TRAY_S0"); }
 }
@@ -99,8 +102,13 @@ void TrayHostWatcher::takeStartAnswers()
     }
     if (m_hostAnswer) {
         m_hostAnswer->waitForFinished();
-        m_statusNotifierHost = hostIn(m_hostAnswer->reply());
+        const QDBusMessage reply = m_hostAnswer->reply();
+        m_statusNotifierHost = hostIn(reply);
         m_hostAnswer.reset();
+        // A watcher too busy to answer while the program starts (a panel starting too, a busy login) is asked
+        // again without waiting: its answer, whenever it comes, is followed as any later change is.
+        if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == QLatin1String(kNoReply))
+            QMetaObject::invokeMethod(this, &TrayHostWatcher::askWatcher, Qt::QueuedConnection);
     }
 }
 

@@ -8,6 +8,11 @@
 
 using namespace platform::ui;
 
+namespace {
+// Milliseconds for what the event loop or another thread brings: only a hang reaches it.
+constexpr int kBound = 60000;
+}
+
 class OpenPanelTest : public QObject {
     Q_OBJECT
 
@@ -71,7 +76,7 @@ private slots:
         std::optional<ModalResponse> response;
         panel.beginSheetModalForWindow(nullptr, [&](ModalResponse r) { response = r; });
         QVERIFY(!response);
-        QVERIFY(QTest::qWaitFor([&] { return response.has_value(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return response.has_value(); }, kBound));
         QCOMPARE(*response, ModalResponse::ok);
         QCOMPARE(panel.url(), QUrl::fromLocalFile(m_dir.filePath("start/inner") + "/"));
         QCOMPARE(panel.directoryUrl(), QUrl::fromLocalFile(m_dir.filePath("start") + "/"));

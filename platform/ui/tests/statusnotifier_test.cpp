@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QWaitCondition>
 
 using namespace platform::ui;
 using platform::ui::test::FillView;
@@ -40,6 +41,8 @@ namespace {
 
 const QString kWatcherTemplate = QStringLiteral(QUENBY_SOURCE_DIR "/platform/ui/tests/data/status_notifier_watcher.py");
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+// Milliseconds for an answer over the bus: only a hang reaches it, a busy machine stays far inside.
+constexpr int kBound = DBusMock::kBound;
 
 // An item standing for `name` ("Keyboard": identifier "keyboard", title "Keyboard"), a square of one colour.
 std::shared_ptr<StatusItem> filledItem(StatusBar &bar, Color color, const QString &name, const QString &toolTip)
@@ -78,7 +81,7 @@ public:
 // The answer to a call that this process answers from its own event loop.
 QDBusMessage answer(const QDBusPendingCall &pending)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(kBound);
     while (!pending.isFinished() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return pending.reply();
@@ -108,6 +111,7 @@ public:
     }
     ~PanelWatcher() override
     {
+        answer();
         for (const QString &name : std::as_const(m_connections))
             QDBusConnection::disconnectFromBus(name);
         m_thread.quit();
@@ -163,7 +167,21 @@ public:
     bool isStatusNotifierHostRegistered() const
     {
         QMutexLocker lock(&m_mutex);
+        while (m_holding)
+            m_released.wait(&m_mutex);
         return m_host;
+    }
+    // Answers nothing until answer(), as a panel too busy to answer for a while: what is asked meanwhile waits.
+    void hold()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = true;
+    }
+    void answer()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = false;
+        m_released.wakeAll();
     }
     QStringList registeredStatusNotifierItems() const { return {}; }
     int protocolVersion() const { return 0; }
@@ -180,6 +198,8 @@ private:
     QThread m_thread;
     QStringList m_connections;
     mutable QMutex m_mutex;
+    mutable QWaitCondition m_released;
+    bool m_holding = false;
     bool m_host = true;
     QList<std::pair<QString, QString>> m_registrations;
 };
@@ -196,7 +216,7 @@ private:
     {
         QDBusMessage call = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
             QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetRegistrations"));
-        const QDBusMessage reply = m_bus.bus().call(call, QDBus::Block, 5000);
+        const QDBusMessage reply = m_bus.bus().call(call, QDBus::Block, kBound);
         QStringList items;
         if (reply.type() != QDBusMessage::ReplyMessage)
             return items;
@@ -220,7 +240,7 @@ private:
         QDBusMessage call = QDBusMessage::createMethodCall(
             service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         call << interface << name;
-        const QDBusMessage reply = answer(m_bus.bus().asyncCall(call, 5000));
+        const QDBusMessage reply = answer(m_bus.bus().asyncCall(call, kBound));
         if (reply.type() != QDBusMessage::ReplyMessage)
             return {};
         return reply.arguments().front().value<QDBusVariant>().variant();
@@ -231,7 +251,7 @@ private:
         QDBusMessage call = QDBusMessage::createMethodCall(
             service, StatusNotifierItem::kPath, StatusNotifierItem::kInterface, method);
         call.setArguments(arguments);
-        return answer(m_bus.bus().asyncCall(call, 5000));
+        return answer(m_bus.bus().asyncCall(call, kBound));
     }
 
     QDBusMessage callMenu(const QString &service, const QString &method, const QVariantList &arguments)
@@ -239,7 +259,22 @@ private:
         QDBusMessage call = QDBusMessage::createMethodCall(
             service, StatusNotifierItem::kMenuPath, QStringLiteral("com.canonical.dbusmenu"), method);
         call.setArguments(arguments);
-        return answer(m_bus.bus().asyncCall(call, 5000));
+        return answer(m_bus.bus().asyncCall(call, kBound));
+    }
+
+    // Returns once a tray follower on the test's connection has taken what the bus told it so far, and the
+    // watcher's answer to what it asked then: a round trip to the bus, then one to the watcher, on that
+    // connection come back after what was on its way before them.
+    void followerSettled()
+    {
+        drain();
+        m_bus.bus().interface()->serviceOwner(kWatcher);
+        drain();
+        QDBusMessage get = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+        m_bus.bus().call(get, QDBus::Block, kBound);
+        drain();
     }
 
 private slots:
@@ -268,7 +303,7 @@ private slots:
         for (TrayIcon *icon : tray.trayIcons())
             services << static_cast<StatusNotifierItem *>(icon)->service();
         QCOMPARE(services.size(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(registrations(), services, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(registrations(), services, kBound);
 
         // What a host reads of an item: its pictures at every size, its tooltip, no exported menu (the
         // program places its own menu at the point the host gives).
@@ -311,14 +346,21 @@ private slots:
         mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse"), QStringLiteral("14%"));
         battery = filledItem(bar, Color::blue(), QStringLiteral("Battery"), QStringLiteral("50%"));
         drain();
-        QTest::qWait(200);
+        tray.flush();
+        QList<QString> rebuilt;
+        for (TrayIcon *icon : tray.trayIcons())
+            rebuilt << static_cast<StatusNotifierItem *>(icon)->service();
+        QCOMPARE(rebuilt, services);
+        // A registration an icon sent reaches the watcher before the icon's answer to the test does.
+        for (const QString &service : std::as_const(services))
+            read(service, StatusNotifierItem::kPath, StatusNotifierItem::kInterface, QStringLiteral("Id"));
         QCOMPARE(registrations(), services);
         QCOMPARE(newIcons.count(), 0);
 
         // One item fewer: the host learns that the last icon went, as its name leaves the bus.
         bar.removeStatusItem(battery.get());
         drain();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_bus.bus().interface()->isServiceRegistered(services.back()).value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bus.bus().interface()->isServiceRegistered(services.back()).value(), kBound);
         QVERIFY(m_bus.bus().interface()->isServiceRegistered(services.front()).value());
         const auto kept = qdbus_cast<StatusNotifierToolTip>(
             read(services[1], StatusNotifierItem::kPath, StatusNotifierItem::kInterface, QStringLiteral("ToolTip")));
@@ -547,39 +589,41 @@ private slots:
             QDBusMessage call = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
                 QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetHostRegistered"));
             call << registered;
-            return m_bus.bus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+            return m_bus.bus().call(call, QDBus::Block, kBound).type() == QDBusMessage::ReplyMessage;
         };
         // A watcher whose answer is no boolean has no host that the program knows of.
         QDBusMessage set = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
         set << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered")
             << QVariant::fromValue(QDBusVariant(QStringLiteral("yes")));
-        QCOMPARE(m_bus.bus().call(set, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(m_bus.bus().call(set, QDBus::Block, kBound).type(), QDBusMessage::ReplyMessage);
         QDBusMessage emitted = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
             QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"));
         emitted << kWatcher << QStringLiteral("StatusNotifierHostRegistered") << QString() << QVariantList();
-        QCOMPARE(m_bus.bus().call(emitted, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
-        QTest::qWait(2 * TrayHostWatcher::kSettleMilliseconds);
+        QCOMPARE(m_bus.bus().call(emitted, QDBus::Block, kBound).type(), QDBusMessage::ReplyMessage);
+        followerSettled();
         QVERIFY(!watcher.hasStatusNotifierHost());
         QCOMPARE(changed.count(), 0);
 
         QVERIFY(setHost(true));
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, kBound);
         QVERIFY(watcher.hasStatusNotifierHost());
         QVERIFY(setHost(false));
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, kBound);
         QVERIFY(!watcher.hasStatusNotifierHost());
 
         // The panel comes back with the watcher and its host, then quits altogether.
         QVERIFY(setHost(true));
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 3, kBound);
         m_bus.stopTemplate();
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 4, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 4, kBound);
         QVERIFY(!watcher.hasStatusNotifierHost());
         QVERIFY2(m_bus.startTemplate(kWatcherTemplate, kWatcher), qPrintable(m_bus.error()));
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 5, kBound);
         QVERIFY(watcher.hasStatusNotifierHost());
-        // Settled changes only: nothing more comes while nothing happens.
+        // Settled changes only: nothing more comes while nothing happens. Every answer is in; what is left to
+        // see is a change held back for the settling time, so that time passes.
+        followerSettled();
         QTest::qWait(2 * TrayHostWatcher::kSettleMilliseconds);
         QCOMPARE(changed.count(), 5);
     }
@@ -618,7 +662,7 @@ private slots:
         for (TrayIcon *icon : tray.trayIcons())
             services << static_cast<StatusNotifierItem *>(icon)->service();
         QCOMPARE(services.size(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(first), services, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(first), services, kBound);
 
         QString second;
         if (gap < 0) {
@@ -631,13 +675,30 @@ private slots:
         }
         QVERIFY(!second.isEmpty());
         QVERIFY(second != first);
-        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(second), services, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(second), services, kBound);
         // Settled: the tray follower knows the new watcher's host, and only with one does the tray suit.
-        QTest::qWait(2 * TrayHostWatcher::kSettleMilliseconds);
+        followerSettled();
         QCOMPARE(hosts.hasStatusNotifierHost(), host);
         QCOMPARE(tray.suits(TrayHosts { hosts.hasStatusNotifierHost(), 0 }), host);
         // Each item told the new watcher once.
         QCOMPARE(panel.itemsOf(second), services);
+    }
+
+    // A panel too busy to answer while the program starts: the tray follower waits for it only so long, and
+    // follows the answer once it comes.
+    void aWatcherThatAnswersLateIsFollowed()
+    {
+        PanelWatcher panel(m_bus.address());
+        QVERIFY(!panel.start(true).isEmpty());
+        panel.hold();
+        TrayHostWatcher hosts(m_bus.bus());
+        QSignalSpy changed(&hosts, &TrayHostWatcher::changed);
+        QVERIFY(!hosts.hasStatusNotifierHost());
+        panel.answer();
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, kBound);
+        QVERIFY(hosts.hasStatusNotifierHost());
+        followerSettled();
+        QVERIFY(hosts.hasStatusNotifierHost());
     }
 
     // Anyone on the bus may send a signal on the watcher's path; only the watcher's owner is heard.
@@ -653,7 +714,7 @@ private slots:
         QDBusMessage set = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
         set << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered") << QVariant::fromValue(QDBusVariant(true));
-        QCOMPARE(m_bus.bus().call(set, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(m_bus.bus().call(set, QDBus::Block, kBound).type(), QDBusMessage::ReplyMessage);
         const QString strangerName = QStringLiteral("stranger");
         {
             QDBusConnection stranger = QDBusConnection::connectToBus(m_bus.address(), strangerName);
@@ -663,15 +724,16 @@ private slots:
             QVERIFY(stranger.interface()->isServiceRegistered(kWatcher)); // the signal is out before this answer
         }
         QDBusConnection::disconnectFromBus(strangerName);
-        QTest::qWait(2 * TrayHostWatcher::kSettleMilliseconds);
+        // Had the stranger's word been taken, the watcher's answer (a host, now) would be in by then.
+        followerSettled();
         QVERIFY(!watcher.hasStatusNotifierHost());
         QCOMPARE(changed.count(), 0);
 
         QDBusMessage emitted = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
             QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"));
         emitted << kWatcher << QStringLiteral("StatusNotifierHostRegistered") << QString() << QVariantList();
-        QCOMPARE(m_bus.bus().call(emitted, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
+        QCOMPARE(m_bus.bus().call(emitted, QDBus::Block, kBound).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, kBound);
         QVERIFY(watcher.hasStatusNotifierHost());
     }
 };

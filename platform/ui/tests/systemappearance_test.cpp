@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,6 +35,47 @@ QDBusMessage setColorScheme(const QDBusConnection &bus, uint scheme)
     call << scheme;
     return bus.call(call);
 }
+
+// A settings portal of the test's own that keeps each Read it is asked until the test answers it, as one that
+// is started on demand on a busy login answers seconds later.
+class LatePortal final : public QDBusVirtualObject {
+public:
+    ~LatePortal() override
+    {
+        m_bus = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(kName);
+    }
+
+    bool start(const QString &address)
+    {
+        m_bus = QDBusConnection::connectToBus(address, kName);
+        return m_bus.isConnected()
+            && m_bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), this)
+            && m_bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+    bool asked() const { return !m_held.isEmpty(); }
+    // Answers the first Read held with the colour scheme, as the portal does (a variant in a variant).
+    bool answer(uint scheme)
+    {
+        return !m_held.isEmpty()
+            && m_bus.send(m_held.takeFirst().createReply(
+                QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(scheme))))));
+    }
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
+    {
+        if (message.member() != QLatin1String("Read"))
+            return false;
+        m_held.append(message);
+        return true;
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("late-portal");
+    QDBusConnection m_bus { QString() };
+    QList<QDBusMessage> m_held;
+};
 } // namespace
 
 class SystemAppearanceTest : public QObject {
@@ -76,20 +119,37 @@ private slots:
         SystemAppearance &sa = SystemAppearance::instance();
         QSignalSpy changed(&sa, &SystemAppearance::changed);
         sa.usePortal(mock.bus());
-        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(1u), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(1u), DBusMock::kBound);
         QCOMPARE(sa.detected(), Appearance::darkAqua());
         QCOMPARE(sa.effective(), Appearance::darkAqua());
         QCOMPARE(changed.count(), 1);
 
         QCOMPARE(setColorScheme(mock.bus(), 2u).type(), QDBusMessage::ReplyMessage);
-        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(2u), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(2u), DBusMock::kBound);
         QCOMPARE(sa.detected(), Appearance::aqua());
         QCOMPARE(changed.count(), 2);
 
         // No preference: the palette decides.
         setWindowColor(QColor(30, 30, 30));
         QCOMPARE(setColorScheme(mock.bus(), 0u).type(), QDBusMessage::ReplyMessage);
-        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(0u), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(0u), DBusMock::kBound);
+        QCOMPARE(sa.detected(), Appearance::darkAqua());
+    }
+
+    // However long the portal takes to answer, its answer counts.
+    void aPortalThatAnswersLateIsFollowed()
+    {
+        DBusMock bus;
+        QVERIFY2(bus.startBus(), qPrintable(bus.error()));
+        LatePortal portal;
+        QVERIFY(portal.start(bus.address()));
+        SystemAppearance &sa = SystemAppearance::instance();
+        sa.usePortal(bus.bus());
+        QVERIFY(QTest::qWaitFor([&] { return portal.asked(); }, DBusMock::kBound));
+        // Seconds go by before the portal answers.
+        QTest::qWait(3000);
+        QVERIFY(portal.answer(1u));
+        QTRY_COMPARE_WITH_TIMEOUT(sa.portalColorScheme(), std::optional<uint>(1u), DBusMock::kBound);
         QCOMPARE(sa.detected(), Appearance::darkAqua());
     }
 

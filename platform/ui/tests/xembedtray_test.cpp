@@ -33,8 +33,8 @@ using platform::ui::test::near;
 
 namespace {
 
-// Waiting for the X server and the program's event loop, on a machine that may be busy.
-constexpr int kBound = 15000;
+// Waiting for the X server and the program's event loop: only a hang reaches it, a busy machine stays far inside.
+constexpr int kBound = 60000;
 
 // A system tray on a connection of its own, docking icons as trayer does: each in a socket window that
 // shows the panel's background (ParentRelative) and is added to its save-set, so that icons outlive it.
