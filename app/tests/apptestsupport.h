@@ -28,6 +28,7 @@
 #include <platform/core/bundle.h>
 #include <platform/core/clock.h>
 #include <platform/core/mainqueue.h>
+#include <platform/core/timer.h>
 #include <platform/core/userdefaults.h>
 #include <platform/desktop/memorydistributednotificationcenter.h>
 #include <platform/desktop/memoryusernotificationcenter.h>
@@ -40,6 +41,9 @@
 #include <platform/ui/systemappearance.h>
 #include <platform/ui/textfield.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -48,6 +52,66 @@
 namespace apptest {
 
 using namespace std::chrono_literals;
+
+/// Counts, while it lives, the queued calls the main thread's event loop hands on: the calls objects queue for
+/// later and what a bus connection delivers (answers, signals).
+class QueuedCalls final : public QObject {
+public:
+    QueuedCalls() { QCoreApplication::instance()->installEventFilter(this); }
+    ~QueuedCalls() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QueuedCalls(const QueuedCalls &) = delete;
+    QueuedCalls &operator=(const QueuedCalls &) = delete;
+
+    int count() const { return m_count; }
+
+    /// Runs the event loop until a round of it hands on no queued call: each round runs what was queued before
+    /// it, so the calls those queue run in the next. False when it never comes to rest.
+    bool runUntilIdle()
+    {
+        for (int round = 0; round < 100000; ++round) {
+            const int before = m_count;
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (m_count == before)
+                return true;
+        }
+        return false;
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+/// Whether `service` on `bus` has answered everything asked of it and the program has taken in every answer and
+/// whatever each set off, as the two seconds between two ticks let happen: each round ends with a call of the
+/// test's own, whose answer comes after every answer the service sent before it (one connection, one peer, in
+/// order), and the next round runs what those answers queued. False when it never comes to rest.
+inline bool allAnswered(const QDBusConnection &bus, const QString &service)
+{
+    QueuedCalls calls;
+    for (int round = 0; round < 1000; ++round) {
+        if (!calls.runUntilIdle())
+            return false;
+        const int before = calls.count();
+        QDBusMessage ping = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+        ping.setAutoStartService(false);
+        // Only a hang reaches this bound; a service that is gone is answered for at once by the bus.
+        bus.call(ping, QDBus::Block, 120000);
+        if (!calls.runUntilIdle())
+            return false;
+        if (calls.count() == before)
+            return true;
+    }
+    return false;
+}
 
 /// A registry finder whose findings the test sets; each refresh makes new records from `make`.
 class ListBluetoothFinder final : public fennic::IBluetoothFinder {
@@ -291,10 +355,19 @@ struct AppRig {
         central.addPeripheral(lowEnergyPeripheral(kPeripheral, name, level));
     }
 
+    /// Launching with the test's ticks as the only refreshes: the timer's own would come whenever the machine
+    /// lets the test take two seconds, between a change and the check that it is not drawn yet.
+    void startLaunching()
+    {
+        delegate->applicationDidFinishLaunching();
+        if (platform::Timer *timer = delegate->timer())
+            timer->invalidate();
+    }
+
     /// Launching, then one tick so the Low Energy finder's answers are in.
     void launch()
     {
-        delegate->applicationDidFinishLaunching();
+        startLaunching();
         platform::drain(central);
         tick();
     }
