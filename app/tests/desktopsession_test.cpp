@@ -69,10 +69,10 @@ public:
                 // The test's own xwininfo and xprop come and go; without this the server resets each time
                 // the last of them leaves and drops a program that connects during the reset.
                 QStringLiteral("-noreset") });
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(kBound))
             return false;
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000))
+            if (!m_process.waitForReadyRead(kBound))
                 return false;
         }
         m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine()).trimmed();
@@ -122,7 +122,7 @@ public:
                 QStringLiteral("--width=%1").arg(kScreenWidth), QStringLiteral("--height=800"),
                 QStringLiteral("--socket=") + m_socket, QStringLiteral("--xwayland"), QStringLiteral("--no-config"),
                 QStringLiteral("--idle-time=0"), QStringLiteral("--debug"), QStringLiteral("--log=") + log });
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(kBound))
             return false;
         static const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
         QElapsedTimer timer;
@@ -318,7 +318,7 @@ public:
         QProcess process;
         process.setProcessEnvironment(environment());
         process.start(program, arguments);
-        process.waitForFinished(10000);
+        process.waitForFinished(kBound);
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
@@ -484,7 +484,7 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
             QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetColorScheme"));
         call << scheme;
-        return m_bus.bus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+        return m_bus.bus().call(call, QDBus::Block, kBound).type() == QDBusMessage::ReplyMessage;
     }
 
     // Reads the X11 startup notification messages sent to the display for `seconds`, one a line once it
@@ -519,7 +519,7 @@ public:
         QProcess process;
         process.setProcessEnvironment(environment());
         process.start(QStringLiteral("import"), { QStringLiteral("-window"), window.id, QStringLiteral("png:-") });
-        process.waitForFinished(10000);
+        process.waitForFinished(kBound);
         return QImage::fromData(process.readAllStandardOutput(), "PNG");
     }
 
@@ -528,7 +528,7 @@ public:
     {
         QDBusMessage call = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
             QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetRegistrations"));
-        const QDBusMessage reply = m_bus.bus().call(call, QDBus::Block, 5000);
+        const QDBusMessage reply = m_bus.bus().call(call, QDBus::Block, kBound);
         QList<Registration> list;
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return list;
@@ -563,7 +563,7 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
         call << kItemInterface;
-        const QDBusMessage reply = m_bus.bus().call(call, QDBus::Block, 5000);
+        const QDBusMessage reply = m_bus.bus().call(call, QDBus::Block, kBound);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         return qdbus_cast<QVariantMap>(reply.arguments().front());
@@ -574,7 +574,7 @@ public:
         QDBusMessage call
             = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"), kItemInterface, method);
         call << point.x() << point.y();
-        return m_bus.bus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+        return m_bus.bus().call(call, QDBus::Block, kBound).type() == QDBusMessage::ReplyMessage;
     }
 
     // The watcher's panel registers its host, or unregisters it.
@@ -583,7 +583,7 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
             QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetHostRegistered"));
         call << registered;
-        return m_bus.bus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+        return m_bus.bus().call(call, QDBus::Block, kBound).type() == QDBusMessage::ReplyMessage;
     }
 
     // A call to the menu an item exports.
@@ -593,7 +593,7 @@ public:
         QDBusMessage call
             = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"), method);
         call.setArguments(arguments);
-        return m_bus.bus().call(call, QDBus::Block, 5000);
+        return m_bus.bus().call(call, QDBus::Block, kBound);
     }
 
 private:
@@ -1093,7 +1093,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return trayWidth() >= 2 * 20; }, kBound), "no room for two icons in the tray");
 
         trayer->terminate();
-        QVERIFY(trayer->waitForFinished(10000));
+        QVERIFY(trayer->waitForFinished(kBound));
         QVERIFY2(session.settledStrip(program), "no strip");
         QCOMPARE(program->state(), QProcess::Running);
     }
@@ -1124,7 +1124,7 @@ private slots:
 
         for (const bool heldUp : { false, true }) {
             trayer->terminate();
-            QVERIFY(trayer->waitForFinished(10000));
+            QVERIFY(trayer->waitForFinished(kBound));
             trayer = session.startTrayer();
             if (heldUp) {
                 QVERIFY2(QTest::qWaitFor([&] { return !session.shownWindowsOf(trayer).isEmpty(); }, kBound), "no tray");
