@@ -513,13 +513,25 @@ public:
             && process.exitCode() == 0;
     }
 
-    // What a window shows on the screen.
+    // What a window shows on the screen; nothing when the window has gone (a strip made anew as it grows).
     QImage capture(const Window &window) const
     {
         QProcess process;
         process.setProcessEnvironment(environment());
         process.start(QStringLiteral("import"), { QStringLiteral("-window"), window.id, QStringLiteral("png:-") });
-        process.waitForFinished(kBound);
+        // Given a window that is gone, import says so and then waits for the user to click on one.
+        QByteArray said;
+        const bool done = QTest::qWaitFor(
+            [&] {
+                said += process.readAllStandardError();
+                return process.state() == QProcess::NotRunning || said.contains("no window with specified ID");
+            },
+            kBound);
+        if (!done || process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(kBound);
+            return {};
+        }
         return QImage::fromData(process.readAllStandardOutput(), "PNG");
     }
 
