@@ -956,6 +956,15 @@ public slots:
 class DesktopSessionTest : public QObject {
     Q_OBJECT
 
+public:
+    // Qt's watchdog ends the run five minutes into a test function, and a busy machine that keeps its thread
+    // waiting makes those minutes span several functions: the test's own bounds and ctest's limit guard hangs.
+    static void initMain()
+    {
+        if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
+    }
+
 private:
     std::unique_ptr<Session> m_session;
 
@@ -1267,6 +1276,7 @@ private slots:
         QProcess *first = session.startProgram({ QStringLiteral("DESKTOP_STARTUP_ID=first-start_TIME100") });
         const QStringList items = settledItems(session);
         QVERIFY2(items.size() == kDeskItems, qPrintable(items.join(QLatin1Char(' '))));
+        const QStringList ids = idsOf(session, items);
         const qsizetype before = session.registrations().size();
         // Its items are in the tray and no window shows: it ends the launch feedback itself.
         QByteArray messages;
@@ -1306,8 +1316,9 @@ private slots:
         const QString identity = session.run(
             QStringLiteral("xprop"), { QStringLiteral("-id"), raised.first().id, QStringLiteral("WM_CLASS") });
         QVERIFY2(identity.contains(QStringLiteral("WM_CLASS(STRING) = \"Quenby\", \"Quenby\"")), qPrintable(identity));
-        // One set of status items: the second start made none.
-        QCOMPARE(session.liveItems(), items);
+        // One set of status items: the second start made none. (The first may make some anew: a device it has not
+        // read for five seconds, as when a busy machine holds the program up, is dropped and found again.)
+        QCOMPARE(idsOf(session, settledItems(session)), ids);
         for (const Registration &registration : session.registrations().mid(before))
             QCOMPARE(qint64(registration.pid), first->processId());
     }
