@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLibraryInfo>
 #include <QPainter>
 #include <QProcess>
@@ -48,6 +51,7 @@ const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kStartupMessages = QStringLiteral(QUENBY_TEST_DATA "/startup_messages.py");
 const QString kCloseWindow = QStringLiteral(QUENBY_TEST_DATA "/close_window.py");
+const QString kWindowLister = QStringLiteral(QUENBY_TEST_DATA "/window_lister.py");
 // Only a hang reaches it: a busy machine starts a Qt program (or a compositor) within seconds.
 constexpr int kBound = 60000;
 // The demo desk's status items once the program has found every device: the keyboard, mouse and trackpad of
@@ -201,6 +205,12 @@ public:
     }
     ~Session()
     {
+        if (m_lister) {
+            m_lister->closeWriteChannel();
+            if (!m_lister->waitForFinished(5000))
+                m_lister->kill();
+            m_lister->waitForFinished(5000);
+        }
         for (auto &process : m_processes) {
             if (process->state() != QProcess::NotRunning) {
                 process->terminate();
@@ -323,47 +333,41 @@ public:
     }
 
     // The windows of the display (a window manager puts the programs' windows in frames of its own), as
-    // xwininfo and xprop see them.
+    // xwininfo and xprop would see them: the session's window lister says it, one process for every look.
     QList<Window> windows() const
     {
         QList<Window> found;
-        static const QRegularExpression child(QStringLiteral(R"(^\s+(0x[0-9a-f]+) )"));
-        const QStringList lines = run(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-tree") })
-                                      .split(QLatin1Char('\n'));
-        for (const QString &line : lines) {
-            const auto match = child.match(line);
-            if (!match.hasMatch())
-                continue;
-            Window window;
-            window.id = match.captured(1);
-            const QString info = run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), window.id });
-            window.viewable = info.contains(QStringLiteral("Map State: IsViewable"));
-            window.overrideRedirect = info.contains(QStringLiteral("Override Redirect State: yes"));
-            const auto number = [&info](const char *label) {
-                const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QString::fromLatin1(label)));
-                return re.match(info).captured(1).toInt();
-            };
-            window.geometry = QRect(
-                number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-            const QString props = run(QStringLiteral("xprop"),
-                { QStringLiteral("-id"), window.id, QStringLiteral("_NET_WM_PID"),
-                    QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
-                    QStringLiteral("WM_NAME") });
-            for (const QString &prop : props.split(QLatin1Char('\n'))) {
-                const QString value = prop.section(QLatin1Char('='), 1).trimmed();
-                if (prop.startsWith(QStringLiteral("_NET_WM_PID(")))
-                    window.pid = value.toLongLong();
-                else if (prop.startsWith(QStringLiteral("_NET_WM_WINDOW_TYPE(")))
-                    window.types = value.split(QStringLiteral(", "));
-                else if (prop.startsWith(QStringLiteral("_NET_WM_STRUT_PARTIAL("))) {
-                    for (const QString &part : value.split(QStringLiteral(", ")))
-                        window.strut << part.toUInt();
-                } else if (prop.startsWith(QStringLiteral("WM_NAME(")))
-                    window.name = value.mid(1, value.size() - 2);
+        if (!m_lister) {
+            m_lister = std::make_unique<QProcess>();
+            m_lister->setProcessEnvironment(environment());
+            m_lister->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_lister->start(QStringLiteral("/usr/bin/python3"), { kWindowLister });
+        }
+        if (!m_lister->waitForStarted(kBound) || m_lister->write("\n") != 1)
+            return found;
+        for (;;) {
+            while (!m_lister->canReadLine()) {
+                if (!m_lister->waitForReadyRead(kBound))
+                    return found;
             }
+            const QByteArray line = m_lister->readLine().trimmed();
+            if (line.isEmpty())
+                return found;
+            const QJsonObject seen = QJsonDocument::fromJson(line).object();
+            Window window;
+            window.id = seen.value(QStringLiteral("id")).toString();
+            window.pid = seen.value(QStringLiteral("pid")).toInteger();
+            for (const QJsonValue &type : seen.value(QStringLiteral("types")).toArray())
+                window.types << type.toString();
+            for (const QJsonValue &part : seen.value(QStringLiteral("strut")).toArray())
+                window.strut << quint32(part.toInteger());
+            window.geometry = QRect(seen.value(QStringLiteral("x")).toInt(), seen.value(QStringLiteral("y")).toInt(),
+                seen.value(QStringLiteral("width")).toInt(), seen.value(QStringLiteral("height")).toInt());
+            window.viewable = seen.value(QStringLiteral("viewable")).toBool();
+            window.overrideRedirect = seen.value(QStringLiteral("overrideRedirect")).toBool();
+            window.name = seen.value(QStringLiteral("name")).toString();
             found << window;
         }
-        return found;
     }
 
     // The visual the X11 tray asks for its icons (its manager window's _NET_SYSTEM_TRAY_VISUAL), as
@@ -619,6 +623,7 @@ private:
     bool m_wayland = false;
     bool m_native = false;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    mutable std::unique_ptr<QProcess> m_lister;
 };
 
 // One picture of IconPixmap: width, height, ARGB32 in network byte order.
