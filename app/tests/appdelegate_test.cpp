@@ -561,6 +561,27 @@ private slots:
         QCOMPARE(rig.controller().model().devices().at(kKeyboard)->batteryLevel(), std::optional<std::uint8_t>(30));
     }
 
+    // The program held up for longer than a Low Energy device may stay silent (a busy machine, a stopped
+    // process): the device's record goes as stale, and the device, connected all along, is shown again by the
+    // next refreshes, level and all.
+    void aConnectedDeviceDroppedAsSilentComesBack()
+    {
+        AppRig rig;
+        rig.addPeripheral(QStringLiteral("Pebble Mouse"), 40);
+        rig.launch();
+        rig.tick();
+        QVERIFY(rig.identifiers().contains(kPeripheralSerial));
+
+        rig.clock.advance(6s);
+        rig.tick();
+        QVERIFY2(!rig.identifiers().contains(kPeripheralSerial), "the silence did not drop the device");
+        rig.tick();
+        rig.tick();
+        QVERIFY2(rig.identifiers().contains(kPeripheralSerial), qPrintable(rig.identifiers().join(u' ')));
+        QCOMPARE(
+            rig.controller().model().devices().at(kPeripheralSerial)->batteryLevel(), std::optional<std::uint8_t>(40));
+    }
+
     void theAboutPanelsCopyrightSpeaksTheUsersLanguage_data()
     {
         QTest::addColumn<QString>("language");

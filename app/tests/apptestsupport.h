@@ -6,6 +6,7 @@
 
 #include "../../mac-services/tests/quietautostart.h"
 #include "../../platform/bluetooth/tests/centraltestsupport.h"
+#include "../../platform/desktop/tests/allanswered.h"
 #include "quenby/appdelegate.h"
 #include "quenby/controller.h"
 #include "quenby/doublebatteryviewcontroller.h"
@@ -28,6 +29,7 @@
 #include <platform/core/bundle.h>
 #include <platform/core/clock.h>
 #include <platform/core/mainqueue.h>
+#include <platform/core/timer.h>
 #include <platform/core/userdefaults.h>
 #include <platform/desktop/memorydistributednotificationcenter.h>
 #include <platform/desktop/memoryusernotificationcenter.h>
@@ -40,6 +42,9 @@
 #include <platform/ui/systemappearance.h>
 #include <platform/ui/textfield.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -291,10 +296,19 @@ struct AppRig {
         central.addPeripheral(lowEnergyPeripheral(kPeripheral, name, level));
     }
 
+    /// Launching with the test's ticks as the only refreshes: the timer's own would come whenever the machine
+    /// lets the test take two seconds, between a change and the check that it is not drawn yet.
+    void startLaunching()
+    {
+        delegate->applicationDidFinishLaunching();
+        if (platform::Timer *timer = delegate->timer())
+            timer->invalidate();
+    }
+
     /// Launching, then one tick so the Low Energy finder's answers are in.
     void launch()
     {
-        delegate->applicationDidFinishLaunching();
+        startLaunching();
         platform::drain(central);
         tick();
     }

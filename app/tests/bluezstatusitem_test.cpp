@@ -41,11 +41,11 @@ private slots:
         AppRig rig({}, &central);
         const QString serial
             = platform::BluezCentral::identifierForAddress(kAddress).toString(QUuid::WithoutBraces).toUpper();
-        // A tick as the timer makes it; the bus answers what it asked in the time until the next one.
+        // A tick as the timer makes it: BlueZ has answered what the last one asked, and the answers were taken in.
         const auto tick = [&] {
-            rig.clock.advance(2s);
-            rig.delegate->refresh();
-            QTest::qWait(50);
+            const bool answered = allAnswered(mock.bus(), QStringLiteral("org.bluez"));
+            rig.tick();
+            return answered;
         };
         const auto shown = [&]() -> quenby::BaseView * {
             for (const auto &item : rig.menuBar().items()) {
@@ -54,13 +54,11 @@ private slots:
             }
             return nullptr;
         };
-        rig.delegate->applicationDidFinishLaunching();
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                tick();
-                return shown() && shown()->device()->batteryLevel() == 40;
-            },
-            kBound));
+        // The first refresh finds the accessory and asks for its level; the next shows it.
+        rig.startLaunching();
+        QVERIFY(tick());
+        QVERIFY(shown());
+        QCOMPARE(shown()->device()->batteryLevel(), std::optional<std::uint8_t>(40));
         const auto *item = [&] {
             for (const auto &i : rig.menuBar().items())
                 if (identifierOf(*i) == serial)
@@ -68,16 +66,17 @@ private slots:
             return static_cast<platform::ui::StatusItem *>(nullptr);
         }();
         QSignalSpy pictures(item, &platform::ui::StatusItem::pictureChanged);
-        tick();
-        tick();
+        QVERIFY(tick());
+        QVERIFY(tick());
         QVERIFY(pictures.isEmpty());
 
         mock.update(level, QLatin1String(BluezMock::kGattCharacteristic),
             { { QStringLiteral("Value"), QByteArray(1, char(35)) } });
+        QVERIFY(allAnswered(mock.bus(), QStringLiteral("org.bluez")));
         const auto &devices = rig.controller().model().devices();
-        QVERIFY(QTest::qWaitFor([&] { return devices.at(serial)->batteryLevel() == 35; }, kBound));
+        QCOMPARE(devices.at(serial)->batteryLevel(), std::optional<std::uint8_t>(35));
         QVERIFY(pictures.isEmpty()); // taken in, not drawn yet: that is the tick's work
-        tick();
+        rig.tick();
         QCOMPARE(pictures.size(), 1);
         QCOMPARE(shown()->device()->batteryLevel(), std::optional<std::uint8_t>(35));
         QCOMPARE(mock.calls(level, QStringLiteral("ReadValue")), 1);

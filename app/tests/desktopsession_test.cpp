@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLibraryInfo>
 #include <QPainter>
 #include <QProcess>
@@ -27,8 +30,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -46,8 +51,13 @@ const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString kStartupMessages = QStringLiteral(QUENBY_TEST_DATA "/startup_messages.py");
 const QString kCloseWindow = QStringLiteral(QUENBY_TEST_DATA "/close_window.py");
-// Starting a Qt program (and a compositor) on a busy machine.
-constexpr int kBound = 30000;
+const QString kWindowLister = QStringLiteral(QUENBY_TEST_DATA "/window_lister.py");
+// Only a hang reaches it: a busy machine starts a Qt program (or a compositor) within seconds.
+constexpr int kBound = 60000;
+// The demo desk's status items once the program has found every device: the keyboard, mouse and trackpad of
+// the registry, the helper's mouse and earbuds, the computer's battery and, a refresh later, the three Low
+// Energy devices.
+constexpr int kDeskItems = 9;
 constexpr int kScreenWidth = 1280;
 
 // An X server of its own; the display number is the one it picked.
@@ -63,10 +73,10 @@ public:
                 // The test's own xwininfo and xprop come and go; without this the server resets each time
                 // the last of them leaves and drops a program that connects during the reset.
                 QStringLiteral("-noreset") });
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(kBound))
             return false;
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000))
+            if (!m_process.waitForReadyRead(kBound))
                 return false;
         }
         m_display = QStringLiteral(":") + QString::fromLatin1(m_process.readLine()).trimmed();
@@ -116,7 +126,7 @@ public:
                 QStringLiteral("--width=%1").arg(kScreenWidth), QStringLiteral("--height=800"),
                 QStringLiteral("--socket=") + m_socket, QStringLiteral("--xwayland"), QStringLiteral("--no-config"),
                 QStringLiteral("--idle-time=0"), QStringLiteral("--debug"), QStringLiteral("--log=") + log });
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(kBound))
             return false;
         static const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
         QElapsedTimer timer;
@@ -195,6 +205,12 @@ public:
     }
     ~Session()
     {
+        if (m_lister) {
+            m_lister->closeWriteChannel();
+            if (!m_lister->waitForFinished(5000))
+                m_lister->kill();
+            m_lister->waitForFinished(5000);
+        }
         for (auto &process : m_processes) {
             if (process->state() != QProcess::NotRunning) {
                 process->terminate();
@@ -312,52 +328,46 @@ public:
         QProcess process;
         process.setProcessEnvironment(environment());
         process.start(program, arguments);
-        process.waitForFinished(10000);
+        process.waitForFinished(kBound);
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
     // The windows of the display (a window manager puts the programs' windows in frames of its own), as
-    // xwininfo and xprop see them.
+    // xwininfo and xprop would see them: the session's window lister says it, one process for every look.
     QList<Window> windows() const
     {
         QList<Window> found;
-        static const QRegularExpression child(QStringLiteral(R"(^\s+(0x[0-9a-f]+) )"));
-        const QStringList lines = run(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-tree") })
-                                      .split(QLatin1Char('\n'));
-        for (const QString &line : lines) {
-            const auto match = child.match(line);
-            if (!match.hasMatch())
-                continue;
-            Window window;
-            window.id = match.captured(1);
-            const QString info = run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), window.id });
-            window.viewable = info.contains(QStringLiteral("Map State: IsViewable"));
-            window.overrideRedirect = info.contains(QStringLiteral("Override Redirect State: yes"));
-            const auto number = [&info](const char *label) {
-                const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QString::fromLatin1(label)));
-                return re.match(info).captured(1).toInt();
-            };
-            window.geometry = QRect(
-                number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-            const QString props = run(QStringLiteral("xprop"),
-                { QStringLiteral("-id"), window.id, QStringLiteral("_NET_WM_PID"),
-                    QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
-                    QStringLiteral("WM_NAME") });
-            for (const QString &prop : props.split(QLatin1Char('\n'))) {
-                const QString value = prop.section(QLatin1Char('='), 1).trimmed();
-                if (prop.startsWith(QStringLiteral("_NET_WM_PID(")))
-                    window.pid = value.toLongLong();
-                else if (prop.startsWith(QStringLiteral("_NET_WM_WINDOW_TYPE(")))
-                    window.types = value.split(QStringLiteral(", "));
-                else if (prop.startsWith(QStringLiteral("_NET_WM_STRUT_PARTIAL("))) {
-                    for (const QString &part : value.split(QStringLiteral(", ")))
-                        window.strut << part.toUInt();
-                } else if (prop.startsWith(QStringLiteral("WM_NAME(")))
-                    window.name = value.mid(1, value.size() - 2);
+        if (!m_lister) {
+            m_lister = std::make_unique<QProcess>();
+            m_lister->setProcessEnvironment(environment());
+            m_lister->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_lister->start(QStringLiteral("/usr/bin/python3"), { kWindowLister });
+        }
+        if (!m_lister->waitForStarted(kBound) || m_lister->write("\n") != 1)
+            return found;
+        for (;;) {
+            while (!m_lister->canReadLine()) {
+                if (!m_lister->waitForReadyRead(kBound))
+                    return found;
             }
+            const QByteArray line = m_lister->readLine().trimmed();
+            if (line.isEmpty())
+                return found;
+            const QJsonObject seen = QJsonDocument::fromJson(line).object();
+            Window window;
+            window.id = seen.value(QStringLiteral("id")).toString();
+            window.pid = seen.value(QStringLiteral("pid")).toInteger();
+            for (const QJsonValue &type : seen.value(QStringLiteral("types")).toArray())
+                window.types << type.toString();
+            for (const QJsonValue &part : seen.value(QStringLiteral("strut")).toArray())
+                window.strut << quint32(part.toInteger());
+            window.geometry = QRect(seen.value(QStringLiteral("x")).toInt(), seen.value(QStringLiteral("y")).toInt(),
+                seen.value(QStringLiteral("width")).toInt(), seen.value(QStringLiteral("height")).toInt());
+            window.viewable = seen.value(QStringLiteral("viewable")).toBool();
+            window.overrideRedirect = seen.value(QStringLiteral("overrideRedirect")).toBool();
+            window.name = seen.value(QStringLiteral("name")).toString();
             found << window;
         }
-        return found;
     }
 
     // The visual the X11 tray asks for its icons (its manager window's _NET_SYSTEM_TRAY_VISUAL), as
@@ -412,19 +422,25 @@ public:
         return docks.front();
     }
 
-    // The strip once it has stayed the same window at the same place for longer than a refresh (2 s): while
-    // the program finds its devices it grows, each time as a new window.
-    std::optional<Window> settledStrip(const QProcess *process) const
+    // The program's shown dock windows once they are as `wanted` and have stayed the same windows at the same
+    // places for longer than a refresh (2 s): while the program finds its devices the strip grows, each time as
+    // a new window, and for a moment there are none or two. None when they never settle so within the bound.
+    std::optional<QList<Window>> settledDocks(
+        const QProcess *process, const std::function<bool(const QList<Window> &)> &wanted) const
     {
-        std::optional<Window> last;
+        const auto same = [](const QList<Window> &a, const QList<Window> &b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                [](const Window &x, const Window &y) { return x.id == y.id && x.geometry == y.geometry; });
+        };
+        std::optional<QList<Window>> last;
         QElapsedTimer timer;
         timer.start();
         QElapsedTimer quiet;
         quiet.start();
         while (timer.elapsed() < kBound && process->state() == QProcess::Running) {
-            const std::optional<Window> now = stripOf(process);
-            if (!now || !last || now->id != last->id || now->geometry != last->geometry) {
-                last = now;
+            const QList<Window> now = shownWindowsOf(process, QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK"));
+            if (!wanted(now) || !last || !same(now, *last)) {
+                last = wanted(now) ? std::optional(now) : std::nullopt;
                 quiet.restart();
             } else if (quiet.elapsed() > 3000) {
                 return last;
@@ -432,6 +448,19 @@ public:
             QTest::qWait(250);
         }
         return std::nullopt;
+    }
+
+    // The strip once it has settled; none when it does not come, or does not settle, within the bound.
+    std::optional<Window> settledStrip(const QProcess *process) const
+    {
+        const auto docks = settledDocks(process, [](const QList<Window> &shown) { return shown.size() == 1; });
+        return docks ? std::optional(docks->front()) : std::nullopt;
+    }
+
+    // Whether the strip has gone for good: no dock window, and none again for longer than a refresh.
+    bool stripGone(const QProcess *process) const
+    {
+        return settledDocks(process, [](const QList<Window> &shown) { return shown.isEmpty(); }).has_value();
     }
 
     // The desktop's settings portal with a colour scheme (1 dark, 2 light) beside the bus's template.
@@ -459,7 +488,7 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
             QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetColorScheme"));
         call << scheme;
-        return m_bus.bus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+        return m_bus.bus().call(call, QDBus::Block, kBound).type() == QDBusMessage::ReplyMessage;
     }
 
     // Reads the X11 startup notification messages sent to the display for `seconds`, one a line once it
@@ -476,23 +505,37 @@ public:
         return m_processes.back().get();
     }
 
-    // Asks the window's owner to close it, as a window manager does for the user (WM_DELETE_WINDOW).
+    // Asks the window's owner to close it, as a window manager does for the user (WM_DELETE_WINDOW); true once
+    // the owner has handled the request.
     bool askToClose(const Window &window) const
     {
         QProcess process;
         process.setProcessEnvironment(environment());
-        process.start(QStringLiteral("/usr/bin/python3"), { kCloseWindow, window.id });
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral("/usr/bin/python3"), { kCloseWindow, window.id, QString::number(kBound / 1000) });
+        return process.waitForFinished(kBound + 10000) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
     }
 
-    // What a window shows on the screen.
+    // What a window shows on the screen; nothing when the window has gone (a strip made anew as it grows).
     QImage capture(const Window &window) const
     {
         QProcess process;
         process.setProcessEnvironment(environment());
         process.start(QStringLiteral("import"), { QStringLiteral("-window"), window.id, QStringLiteral("png:-") });
-        process.waitForFinished(10000);
+        // Given a window that is gone, import says so and then waits for the user to click on one.
+        QByteArray said;
+        const bool done = QTest::qWaitFor(
+            [&] {
+                said += process.readAllStandardError();
+                return process.state() == QProcess::NotRunning || said.contains("no window with specified ID");
+            },
+            kBound);
+        if (!done || process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(kBound);
+            return {};
+        }
         return QImage::fromData(process.readAllStandardOutput(), "PNG");
     }
 
@@ -501,7 +544,7 @@ public:
     {
         QDBusMessage call = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
             QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetRegistrations"));
-        const QDBusMessage reply = m_bus.bus().call(call, QDBus::Block, 5000);
+        const QDBusMessage reply = m_bus.bus().call(call, QDBus::Block, kBound);
         QList<Registration> list;
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return list;
@@ -536,7 +579,7 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
         call << kItemInterface;
-        const QDBusMessage reply = m_bus.bus().call(call, QDBus::Block, 5000);
+        const QDBusMessage reply = m_bus.bus().call(call, QDBus::Block, kBound);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         return qdbus_cast<QVariantMap>(reply.arguments().front());
@@ -547,7 +590,7 @@ public:
         QDBusMessage call
             = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"), kItemInterface, method);
         call << point.x() << point.y();
-        return m_bus.bus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+        return m_bus.bus().call(call, QDBus::Block, kBound).type() == QDBusMessage::ReplyMessage;
     }
 
     // The watcher's panel registers its host, or unregisters it.
@@ -556,7 +599,7 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
             QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetHostRegistered"));
         call << registered;
-        return m_bus.bus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+        return m_bus.bus().call(call, QDBus::Block, kBound).type() == QDBusMessage::ReplyMessage;
     }
 
     // A call to the menu an item exports.
@@ -566,7 +609,7 @@ public:
         QDBusMessage call
             = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"), method);
         call.setArguments(arguments);
-        return m_bus.bus().call(call, QDBus::Block, 5000);
+        return m_bus.bus().call(call, QDBus::Block, kBound);
     }
 
 private:
@@ -580,6 +623,7 @@ private:
     bool m_wayland = false;
     bool m_native = false;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    mutable std::unique_ptr<QProcess> m_lister;
 };
 
 // One picture of IconPixmap: width, height, ARGB32 in network byte order.
@@ -826,8 +870,9 @@ Look lookOf(const QImage &image)
     return look;
 }
 
-// The live items once they have stayed the same for a while.
-QStringList settledItems(const Session &session)
+// The live items once there are `count` of them and they have stayed the same for longer than a refresh (the
+// program makes and releases items while it finds its devices); those there are at the bound when they never do.
+QStringList settledItems(const Session &session, qsizetype count = kDeskItems)
 {
     QStringList last = session.liveItems();
     QElapsedTimer timer;
@@ -837,10 +882,10 @@ QStringList settledItems(const Session &session)
     while (timer.elapsed() < kBound) {
         QTest::qWait(250);
         const QStringList now = session.liveItems();
-        if (now != last) {
+        if (now != last || now.size() != count) {
             last = now;
             quiet.restart();
-        } else if (!last.isEmpty() && quiet.elapsed() > 2000) {
+        } else if (quiet.elapsed() > 3000) {
             break;
         }
     }
@@ -916,6 +961,15 @@ public slots:
 class DesktopSessionTest : public QObject {
     Q_OBJECT
 
+public:
+    // Qt's watchdog ends the run five minutes into a test function, and a busy machine that keeps its thread
+    // waiting makes those minutes span several functions: the test's own bounds and ctest's limit guard hangs.
+    static void initMain()
+    {
+        if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
+    }
+
 private:
     std::unique_ptr<Session> m_session;
 
@@ -948,12 +1002,12 @@ private slots:
         QProcess *program = session.startProgram();
 
         const QStringList items = settledItems(session);
-        QVERIFY2(!items.isEmpty(), "no status item registered with the watcher");
+        QVERIFY2(items.size() == kDeskItems, qPrintable(items.join(QLatin1Char(' '))));
         // Each item registered once, though the devices are found one after the other (an item made and
         // dropped again would flash in the host).
         QCOMPARE(session.registrations().size(), items.size());
         // Tray icons only: no strip while a tray host is there.
-        QVERIFY(!session.stripOf(program));
+        QVERIFY(session.shownWindowsOf(program, QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")).isEmpty());
 
         QStringList toolTips;
         QSet<QString> titles;
@@ -998,8 +1052,8 @@ private slots:
         // The watcher goes (the panel quits): the items move to the strip, a dock window at the top
         // right that reserves its height along the top edge over its own width.
         session.bus().stopTemplate();
-        std::optional<Window> strip;
-        QTRY_VERIFY_WITH_TIMEOUT((strip = session.stripOf(program)).has_value(), kBound);
+        const std::optional<Window> strip = session.settledStrip(program);
+        QVERIFY2(strip, "no strip");
         QCOMPARE(strip->geometry.top(), 0);
         QCOMPARE(strip->geometry.right() + 1, kScreenWidth);
         QVERIFY(strip->geometry.width() >= 22);
@@ -1014,14 +1068,13 @@ private slots:
         const QStringList again = settledItems(session);
         QCOMPARE(again.size(), items.size());
         QCOMPARE(idsOf(session, again), ids);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            session.shownWindowsOf(program, QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")).isEmpty(), kBound);
+        QVERIFY2(session.stripGone(program), "the strip stays");
 
         // An XEmbed tray coming beside the watcher changes nothing: the items stay as they are, with
         // no icon made and dropped again (each would flash in the host).
         const qsizetype registered = session.registrations().size();
         QProcess *trayer = session.startTrayer();
-        QTRY_VERIFY_WITH_TIMEOUT(!session.shownWindowsOf(trayer).isEmpty(), kBound);
+        QVERIFY2(QTest::qWaitFor([&] { return !session.shownWindowsOf(trayer).isEmpty(); }, kBound), "no tray");
         QTest::qWait(1500); // the tray follower hears of the tray at once and settles for 0.3 s
         QCOMPARE(session.registrations().size(), registered);
         QCOMPARE(session.liveItems(), again);
@@ -1029,14 +1082,16 @@ private slots:
         // A click on an item (the host's Activate) opens the status menu at the point the host gives.
         QVERIFY(session.menusOf(program).isEmpty());
         QVERIFY(session.callItem(again.front(), QStringLiteral("Activate"), QPoint(100, 30)));
-        QTRY_COMPARE_WITH_TIMEOUT(session.menusOf(program).size(), 1, kBound);
-        QCOMPARE(session.menusOf(program).front().geometry.topLeft(), QPoint(100, 30));
+        QList<Window> menus;
+        QVERIFY2(QTest::qWaitFor([&] { return !(menus = session.menusOf(program)).isEmpty(); }, kBound), "no menu");
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.front().geometry.topLeft(), QPoint(100, 30));
         QCOMPARE(program->state(), QProcess::Running);
 
         // The next run's items have the same Ids.
         program->terminate();
         QVERIFY(program->waitForFinished(kBound));
-        QTRY_VERIFY_WITH_TIMEOUT(session.liveItems().isEmpty(), kBound);
+        QVERIFY2(QTest::qWaitFor([&] { return session.liveItems().isEmpty(); }, kBound), "items outlive the program");
         session.startProgram();
         QCOMPARE(idsOf(session, settledItems(session)), ids);
     }
@@ -1051,22 +1106,21 @@ private slots:
         QProcess *program = session.startProgram();
 
         // No tray at all: the strip.
-        QTRY_VERIFY_WITH_TIMEOUT(session.stripOf(program).has_value(), kBound);
+        QVERIFY2(session.settledStrip(program), "no strip");
 
         QProcess *trayer = session.startTrayer();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            session.shownWindowsOf(program, QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")).isEmpty(), kBound);
+        QVERIFY2(session.stripGone(program), "the strip stays");
         // The icons sit in the tray: the tray's window holds the program's icon windows.
         const auto trayWidth = [&] {
             const QList<Window> shown = session.shownWindowsOf(trayer);
             return shown.isEmpty() ? 0 : shown.front().geometry.width();
         };
         // Trayer sizes itself to its icons: room for at least two of them.
-        QTRY_VERIFY_WITH_TIMEOUT(trayWidth() >= 2 * 20, kBound);
+        QVERIFY2(QTest::qWaitFor([&] { return trayWidth() >= 2 * 20; }, kBound), "no room for two icons in the tray");
 
         trayer->terminate();
-        QVERIFY(trayer->waitForFinished(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(session.stripOf(program).has_value(), kBound);
+        QVERIFY(trayer->waitForFinished(kBound));
+        QVERIFY2(session.settledStrip(program), "no strip");
         QCOMPARE(program->state(), QProcess::Running);
     }
 
@@ -1096,10 +1150,10 @@ private slots:
 
         for (const bool heldUp : { false, true }) {
             trayer->terminate();
-            QVERIFY(trayer->waitForFinished(10000));
+            QVERIFY(trayer->waitForFinished(kBound));
             trayer = session.startTrayer();
             if (heldUp) {
-                QTRY_VERIFY_WITH_TIMEOUT(!session.shownWindowsOf(trayer).isEmpty(), kBound);
+                QVERIFY2(QTest::qWaitFor([&] { return !session.shownWindowsOf(trayer).isEmpty(); }, kBound), "no tray");
                 ::kill(pid_t(trayer->processId()), SIGSTOP);
                 QTest::qWait(1500);
                 ::kill(pid_t(trayer->processId()), SIGCONT);
@@ -1134,10 +1188,10 @@ private slots:
             return std::any_of(windows.cbegin(), windows.cend(),
                 [](const Window &window) { return window.name == QStringLiteral("xcompmgr"); });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(compositing(), kBound);
+        QVERIFY2(QTest::qWaitFor(compositing, kBound), "no compositor");
         QVERIFY(session.startTranslucentTint2());
         QString visual;
-        QTRY_VERIFY_WITH_TIMEOUT(!(visual = session.trayVisual()).isEmpty(), kBound);
+        QVERIFY2(QTest::qWaitFor([&] { return !(visual = session.trayVisual()).isEmpty(); }, kBound), "no tray");
         // The StatusNotifierItem host goes; the XEmbed tray is there.
         session.bus().stopTemplate();
         const QString faults = faultsAfterWaiting(session, pictures, kTint2, visual);
@@ -1156,14 +1210,29 @@ private slots:
         QProcess *program = session.startProgram();
         const std::optional<Window> strip = session.settledStrip(program);
         QVERIFY(strip.has_value());
+        // Whether the strip comes to show the scheme: its background light or dark, with text on it that stands
+        // apart; the last look in `seen`.
+        QString seen;
+        const auto drawnIn = [&](bool light) {
+            return QTest::qWaitFor(
+                [&] {
+                    const Look look = lookOf(session.capture(*strip));
+                    seen = QStringLiteral("background %1, %2 pixels apart")
+                               .arg(look.background.name())
+                               .arg(look.contrasting);
+                    const qreal lightness = look.background.lightnessF();
+                    return (light ? lightness > 0.8 : lightness < 0.25) && look.contrasting >= 20;
+                },
+                kBound);
+        };
         // Light: a light strip with dark text on it.
-        QTRY_VERIFY_WITH_TIMEOUT(lookOf(session.capture(*strip)).background.lightnessF() > 0.8, kBound);
-        QVERIFY(lookOf(session.capture(*strip)).contrasting >= 20);
+        const bool light = drawnIn(true);
+        QVERIFY2(light, qPrintable(seen));
 
         // The desktop goes dark while the program runs.
         QVERIFY(session.setColorScheme(1));
-        QTRY_VERIFY_WITH_TIMEOUT(lookOf(session.capture(*strip)).background.lightnessF() < 0.25, kBound);
-        QVERIFY(lookOf(session.capture(*strip)).contrasting >= 20);
+        const bool dark = drawnIn(false);
+        QVERIFY2(dark, qPrintable(seen));
     }
 
     // Ten starts in a row on a desktop that prefers dark: none says anything (warnings are made fatal: a
@@ -1211,7 +1280,8 @@ private slots:
         QCOMPARE(listener->readLine().trimmed(), QByteArray("ready"));
         QProcess *first = session.startProgram({ QStringLiteral("DESKTOP_STARTUP_ID=first-start_TIME100") });
         const QStringList items = settledItems(session);
-        QVERIFY(!items.isEmpty());
+        QVERIFY2(items.size() == kDeskItems, qPrintable(items.join(QLatin1Char(' '))));
+        const QStringList ids = idsOf(session, items);
         const qsizetype before = session.registrations().size();
         // Its items are in the tray and no window shows: it ends the launch feedback itself.
         QByteArray messages;
@@ -1234,12 +1304,14 @@ private slots:
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(mainWindows().size(), 1, kBound);
+        QList<Window> raised;
+        QVERIFY2(QTest::qWaitFor([&] { return !(raised = mainWindows()).isEmpty(); }, kBound), "no main window");
+        QCOMPARE(raised.size(), 1);
         QCOMPARE(first->state(), QProcess::Running);
         // The window it raised carries the second start's id, which the window manager weighs against other
         // windows' user time, and that start's launch feedback ends.
-        const QString startupId = session.run(QStringLiteral("xprop"),
-            { QStringLiteral("-id"), mainWindows().first().id, QStringLiteral("_NET_STARTUP_ID") });
+        const QString startupId = session.run(
+            QStringLiteral("xprop"), { QStringLiteral("-id"), raised.first().id, QStringLiteral("_NET_STARTUP_ID") });
         QVERIFY2(startupId.contains(QStringLiteral("\"second-start_TIME200\"")), qPrintable(startupId));
         QTRY_VERIFY2_WITH_TIMEOUT(
             (messages += listener->readAllStandardOutput()).contains("remove: ID=second-start_TIME200\n"),
@@ -1247,10 +1319,11 @@ private slots:
         // Docks and task switchers on X11 match the window to its launcher entry by WM_CLASS, which the
         // entry names in StartupWMClass (scripts/install).
         const QString identity = session.run(
-            QStringLiteral("xprop"), { QStringLiteral("-id"), mainWindows().first().id, QStringLiteral("WM_CLASS") });
+            QStringLiteral("xprop"), { QStringLiteral("-id"), raised.first().id, QStringLiteral("WM_CLASS") });
         QVERIFY2(identity.contains(QStringLiteral("WM_CLASS(STRING) = \"Quenby\", \"Quenby\"")), qPrintable(identity));
-        // One set of status items: the second start made none.
-        QCOMPARE(session.liveItems(), items);
+        // One set of status items: the second start made none. (The first may make some anew: a device it has not
+        // read for five seconds, as when a busy machine holds the program up, is dropped and found again.)
+        QCOMPARE(idsOf(session, settledItems(session)), ids);
         for (const Registration &registration : session.registrations().mid(before))
             QCOMPARE(qint64(registration.pid), first->processId());
     }
@@ -1267,28 +1340,30 @@ private slots:
         // No host yet: the strip, a dock window (the program runs through XWayland, where it can ask for
         // its place; weston's window manager places X windows as it likes, so where is checked on the
         // bare X server).
-        QTRY_VERIFY_WITH_TIMEOUT(session.stripOf(program).has_value(), kBound);
+        QVERIFY2(session.settledStrip(program), "no strip");
         QVERIFY(session.registrations().isEmpty());
 
         // The host comes: every item registers, each once, and the strip goes.
         QVERIFY(session.setHostRegistered(true));
         const QStringList items = settledItems(session);
-        QVERIFY2(items.size() >= 3, qPrintable(items.join(QLatin1Char(' '))));
+        QVERIFY2(items.size() == kDeskItems, qPrintable(items.join(QLatin1Char(' '))));
         QStringList registered;
         for (const Registration &registration : session.registrations())
             registered << registration.item;
         QCOMPARE(registered, items);
-        QTRY_VERIFY_WITH_TIMEOUT(!session.stripOf(program), kBound);
+        QVERIFY2(session.stripGone(program), "the strip stays");
 
         // The host's click opens the menu where it says.
         QVERIFY(session.callItem(items.back(), QStringLiteral("Activate"), QPoint(900, 40)));
-        QTRY_COMPARE_WITH_TIMEOUT(session.menusOf(program).size(), 1, kBound);
-        QCOMPARE(session.menusOf(program).front().geometry.topLeft(), QPoint(900, 40));
+        QList<Window> menus;
+        QVERIFY2(QTest::qWaitFor([&] { return !(menus = session.menusOf(program)).isEmpty(); }, kBound), "no menu");
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.front().geometry.topLeft(), QPoint(900, 40));
 
         // The host leaves (the panel restarts): the items go and the strip comes back.
         QVERIFY(session.setHostRegistered(false));
-        QTRY_VERIFY_WITH_TIMEOUT(session.stripOf(program).has_value(), kBound);
-        QTRY_VERIFY_WITH_TIMEOUT(session.liveItems().isEmpty(), kBound);
+        QVERIFY2(session.settledStrip(program), "no strip");
+        QVERIFY2(QTest::qWaitFor([&] { return session.liveItems().isEmpty(); }, kBound), "items stay");
         QCOMPARE(program->state(), QProcess::Running);
     }
 
@@ -1303,7 +1378,7 @@ private slots:
         Session &session = *m_session;
         QProcess *program = session.startProgram();
         const QStringList items = settledItems(session);
-        QVERIFY(!items.isEmpty());
+        QVERIFY2(items.size() == kDeskItems, qPrintable(items.join(QLatin1Char(' '))));
         QCOMPARE(qint64(session.bus().bus().interface()->servicePid(items.front()).value()), program->processId());
 
         // A Wayland client cannot put a pop-up at a point of the screen: the item offers its menu, and a
@@ -1332,13 +1407,13 @@ private slots:
         QVERIFY(!rows[mouse].value(QStringLiteral("icon-data")).toByteArray().isEmpty());
 
         // Clicking a device's row does what the menu's row does: the device leaves the status bar.
-        const qsizetype before = session.liveItems().size();
         QCOMPARE(session
                      .callMenu(items.front(), menuPath, QStringLiteral("Event"),
                          { mouse + 1, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u })
                      .type(),
             QDBusMessage::ReplyMessage);
-        QTRY_COMPARE_WITH_TIMEOUT(session.liveItems().size(), before - 1, kBound);
+        const QStringList left = settledItems(session, kDeskItems - 1);
+        QVERIFY2(left.size() == kDeskItems - 1, qPrintable(left.join(QLatin1Char(' '))));
         QCOMPARE(program->state(), QProcess::Running);
     }
 
@@ -1354,7 +1429,6 @@ private slots:
         const std::optional<Window> strip = session.settledStrip(program);
         QVERIFY(strip.has_value());
         QVERIFY(session.askToClose(*strip));
-        QTest::qWait(1000);
         const std::optional<Window> after = session.stripOf(program);
         QVERIFY(after.has_value());
         QCOMPARE(after->geometry, strip->geometry);
@@ -1376,7 +1450,7 @@ private slots:
         QProcess *program = session.startProgram({ QStringLiteral("DISPLAY=:4711") }, QProcess::SeparateChannels);
         const QStringList items = settledItems(session);
         const QString errors = QString::fromUtf8(program->readAllStandardError());
-        QVERIFY2(!items.isEmpty(), qPrintable(errors));
+        QVERIFY2(items.size() == kDeskItems, qPrintable(errors));
         QCOMPARE(program->state(), QProcess::Running);
         // Natively on Wayland: the host shows the items' menus.
         QCOMPARE(session.itemProperties(items.front()).value(QStringLiteral("ItemIsMenu")).toBool(), true);

@@ -19,12 +19,24 @@ execProgram() {
     line=$(sed -n 's/^Exec=//p' "$1")
     python3 -c 'import shlex,sys; print(shlex.split(sys.argv[1].replace("\\\\","\\"))[0].replace("%%","%"))' "$line"
 }
-# Runs the installed program on its own session bus, so that no other copy takes over its start.
-runFor() {
-    local seconds=$1 status
-    shift
+# Runs the installed program on its own session bus, so that no other copy takes over its start, until the file
+# $1 is there and the file $2 is not (a minute at most), then stops it. Status 0 when it still answered on the bus
+# then.
+runUntilMoved() {
+    local there=$1 gone=$2 status
+    shift 2
     set +e
-    QT_QPA_PLATFORM=offscreen dbus-run-session -- timeout "$seconds" "$@" >/dev/null 2>&1
+    QT_QPA_PLATFORM=offscreen THERE=$there GONE=$gone dbus-run-session -- bash -c '
+        "$@" >/dev/null 2>&1 & pid=$!
+        for ((i = 0; i < 600; i++)); do
+            [[ -f $THERE && ! -e $GONE ]] && break
+            sleep 0.1
+        done
+        dbus-send --session --print-reply --dest=com.velmorn.quenby / org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 \
+            || exit 1
+        kill "$pid"
+        wait "$pid"
+        exit 0' _ "$@"
     status=$?
     set -e
     return $status
@@ -66,10 +78,9 @@ mkdir -p "$autostart"
 printf '[Desktop Entry]\nType=Application\nName=QuenbyLauncher\nExec="%s"\n' \
     "$installed/Contents/Library/LoginItems/QuenbyLauncher.app/Contents/MacOS/QuenbyLauncher" \
     > "$autostart/com.velmorn.quenbylauncher.desktop"
-status=0
-runFor 4 "$program" --fixture "$source/demo/desk.json" || status=$?
-[[ $status -eq 124 ]] || fail "the installed program ended with $status instead of running"
 login="$autostart/com.velmorn.quenby.desktop"
+runUntilMoved "$login" "$autostart/com.velmorn.quenbylauncher.desktop" "$program" --fixture "$source/demo/desk.json" \
+    || fail "the installed program does not run on once start at login is moved over"
 [[ -f "$login" ]] || fail "start at login wrote no entry: $(ls "$autostart")"
 [[ ! -e "$autostart/com.velmorn.quenbylauncher.desktop" ]] || fail "the launcher still starts at login"
 if command -v desktop-file-validate >/dev/null; then

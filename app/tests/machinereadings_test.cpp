@@ -28,7 +28,8 @@
 using namespace apptest;
 
 namespace {
-constexpr int kBound = 10000;
+// Only a hang reaches it: BlueZ's answers and signals come within moments even on a busy machine.
+constexpr int kBound = 30000;
 
 // A machine read from a sysfs tree, installed as the process's registry (as on a real machine).
 struct Machine {
@@ -53,29 +54,92 @@ QStringList openedMenu(const AppRig &rig)
     return rows;
 }
 
+const QString kBluezName = QStringLiteral("org.bluez");
+
 // BlueZ on a private bus with one adapter and connected devices that report their level (Battery1); the
-// central on it, once powered.
-struct Bluez {
-    BluezMock mock;
+// central on it, once powered. A BlueZ that ends a test as it began (on its bus, under its first owner) serves
+// the next one once its adapter and devices are gone: a bus and python-dbusmock take a second or more to start
+// on a busy machine, and most tests would start both.
+class Bluez {
+public:
+    Bluez()
+        : m_mock(std::exchange(s_spare, nullptr))
+        , m_started(m_mock != nullptr)
+    {
+        if (!m_mock)
+            m_mock = std::make_unique<BluezMock>();
+    }
+    ~Bluez()
+    {
+        central.reset();
+        if (m_started && wipe())
+            s_spare = std::move(m_mock);
+    }
+    Bluez(const Bluez &) = delete;
+    Bluez &operator=(const Bluez &) = delete;
+
+    /// Ends the BlueZ kept for the next test.
+    static void endSpare() { s_spare.reset(); }
+
+    BluezMock &mock() const { return *m_mock; }
     std::unique_ptr<platform::BluezCentral> central;
 
     bool start()
     {
-        if (!mock.start())
+        if (!m_started && !mock().start())
             return false;
-        mock.addAdapter(QStringLiteral("hci0"));
-        central = std::make_unique<platform::BluezCentral>(mock.bus());
+        m_started = true;
+        m_owner = mock().bus().interface()->serviceOwner(kBluezName).value();
+        mock().addAdapter(QStringLiteral("hci0"));
+        central = std::make_unique<platform::BluezCentral>(mock().bus());
         return QTest::qWaitFor([&] { return central->state() == platform::Central::State::poweredOn; }, kBound);
     }
     bool addDevice(const QString &address, const QString &name, const QVariantMap &properties, uchar percentage)
     {
-        const QString device = mock.addDevice(address, name);
-        mock.update(device, QStringLiteral("org.bluez.Device1"), properties);
-        mock.addInterface(device, QStringLiteral("org.bluez.Battery1"),
+        const QString device = mock().addDevice(address, name);
+        mock().update(device, QStringLiteral("org.bluez.Device1"), properties);
+        mock().addInterface(device, QStringLiteral("org.bluez.Battery1"),
             { { QStringLiteral("Percentage"), QVariant::fromValue(percentage) } });
-        mock.connectDevice(address);
-        return mock.error().isEmpty();
+        mock().connectDevice(address);
+        return mock().error().isEmpty();
     }
+
+private:
+    // Whether BlueZ is as it started, its adapter and devices removed: only the object of its agent manager left.
+    bool wipe()
+    {
+        QDBusConnection bus = mock().bus();
+        if (!mock().error().isEmpty() || !bus.isConnected() || m_owner.isEmpty()
+            || bus.interface()->serviceOwner(kBluezName).value() != m_owner)
+            return false;
+        QDBusMessage remove = QDBusMessage::createMethodCall(kBluezName, QStringLiteral("/"),
+            QStringLiteral("org.bluez.Mock"), QStringLiteral("RemoveAdapterWithDevices"));
+        remove << QStringLiteral("hci0");
+        if (bus.call(remove).type() != QDBusMessage::ReplyMessage)
+            return false;
+        const QDBusMessage tree = bus.call(QDBusMessage::createMethodCall(kBluezName, QStringLiteral("/"),
+            QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects")));
+        if (tree.type() != QDBusMessage::ReplyMessage || tree.arguments().size() != 1)
+            return false;
+        QStringList paths;
+        const QDBusArgument objects = tree.arguments().front().value<QDBusArgument>();
+        objects.beginMap();
+        while (!objects.atEnd()) {
+            QDBusObjectPath path;
+            QMap<QString, QVariantMap> interfaces;
+            objects.beginMapEntry();
+            objects >> path >> interfaces;
+            objects.endMapEntry();
+            paths << path.path();
+        }
+        objects.endMap();
+        return paths == QStringList { QStringLiteral("/org/bluez") };
+    }
+
+    static inline std::unique_ptr<BluezMock> s_spare;
+    std::unique_ptr<BluezMock> m_mock;
+    bool m_started;
+    QString m_owner;
 };
 
 // BlueZ that has its name on the bus and never answers: asked for its list of devices, it keeps the
@@ -160,9 +224,9 @@ struct MouseSources {
         bluezLevel = level;
         if (device.isEmpty())
             return true;
-        bluez.mock.update(device, QStringLiteral("org.bluez.Battery1"),
+        bluez.mock().update(device, QStringLiteral("org.bluez.Battery1"),
             { { QStringLiteral("Percentage"), QVariant::fromValue(uchar(level)) } });
-        return bluez.mock.error().isEmpty();
+        return bluez.mock().error().isEmpty();
     }
     // Changes BlueZ's Device1 properties of the mouse (announced with PropertiesChanged); a property without a
     // value is one BlueZ forgets (announced as invalidated), first.
@@ -173,10 +237,10 @@ struct MouseSources {
             if (it.value().isValid())
                 changed.insert(it.key(), it.value());
             else
-                bluez.mock.removeProperty(device, QStringLiteral("org.bluez.Device1"), it.key());
+                bluez.mock().removeProperty(device, QStringLiteral("org.bluez.Device1"), it.key());
         }
-        bluez.mock.update(device, QStringLiteral("org.bluez.Device1"), changed);
-        return bluez.mock.error().isEmpty();
+        bluez.mock().update(device, QStringLiteral("org.bluez.Device1"), changed);
+        return bluez.mock().error().isEmpty();
     }
     // The level of the reading that speaks for the mouse: the kernel's while it reads one.
     bool setShownLevel(int level) { return kernel ? setKernelLevel(level) : setBluezLevel(level); }
@@ -210,8 +274,8 @@ struct MouseSources {
     {
         bluezConnected = true;
         if (!device.isEmpty()) {
-            bluez.mock.connectDevice(kAddress);
-            return bluez.mock.error().isEmpty();
+            bluez.mock().connectDevice(kAddress);
+            return bluez.mock().error().isEmpty();
         }
         return addBluezDevice();
     }
@@ -228,27 +292,27 @@ struct MouseSources {
     // the mouse, where it connects again at once, at a level the BlueZ before never gave.
     bool startBluezAgain(bool mouseConnects)
     {
-        if (!bluez.mock.startAnother())
+        if (!bluez.mock().startAnother())
             return false;
         bluezRunning = true;
-        bluez.mock.addAdapter(QStringLiteral("hci0"));
+        bluez.mock().addAdapter(QStringLiteral("hci0"));
         bluezLevel -= 15;
         device.clear();
         bluezConnected = mouseConnects;
-        return mouseConnects ? addBluezDevice() : bluez.mock.error().isEmpty();
+        return mouseConnects ? addBluezDevice() : bluez.mock().error().isEmpty();
     }
     bool disconnectBluez()
     {
         bluezConnected = false;
-        bluez.mock.disconnectDevice(kAddress);
-        return bluez.mock.error().isEmpty();
+        bluez.mock().disconnectDevice(kAddress);
+        return bluez.mock().error().isEmpty();
     }
     // BlueZ learns the device's own address (a private one resolved): the same object, another address.
     bool moveBluez()
     {
-        bluez.mock.update(
+        bluez.mock().update(
             device, QStringLiteral("org.bluez.Device1"), { { QStringLiteral("Address"), kMovedAddress } });
-        return bluez.mock.error().isEmpty();
+        return bluez.mock().error().isEmpty();
     }
     bool apply(const QString &step)
     {
@@ -263,9 +327,9 @@ struct MouseSources {
         if (step == QLatin1String("bluez stops") || step == QLatin1String("bus goes")) {
             bluezRunning = false;
             if (step == QLatin1String("bus goes"))
-                bluez.mock.stopBus();
+                bluez.mock().stopBus();
             else
-                bluez.mock.stop();
+                bluez.mock().stop();
             return true;
         }
         if (step == QLatin1String("bluez starts"))
@@ -348,33 +412,46 @@ std::map<QString, QString> toolTips(const AppRig &rig)
     return tips;
 }
 
-// Ticks, as the timer does, until the status item of `identifier` has this tooltip; false if it never does.
-bool showsTip(AppRig &rig, const QString &identifier, const QString &tip)
+// One tick of the timer once BlueZ on `bus` has answered what the last one asked and the answers were taken in, as
+// the timer's two seconds let happen; false when they never come to rest.
+bool tickWithBluez(AppRig &rig, const QDBusConnection &bus)
 {
-    return QTest::qWaitFor(
-        [&] {
-            rig.tick();
-            return toolTips(rig)[identifier] == tip;
-        },
-        kBound);
+    const bool answered = allAnswered(bus, kBluezName);
+    rig.tick();
+    return answered;
 }
 
-// One tick of the timer, after BlueZ's answers to the last one.
-void tickWithBluez(AppRig &rig)
+// Ticks, as the timer does, each once BlueZ has answered the last, until `holds` once everything is answered; false
+// if it does not within `ticks` ticks.
+bool ticksUntil(AppRig &rig, const QDBusConnection &bus, const std::function<bool()> &holds, int ticks = 10)
 {
-    QTest::qWait(20);
-    rig.tick();
+    for (int tick = 0; tick < ticks; ++tick) {
+        if (!allAnswered(bus, kBluezName))
+            return false;
+        if (holds())
+            return true;
+        rig.tick();
+    }
+    return allAnswered(bus, kBluezName) && holds();
+}
+
+// Ticks until the status item of `identifier` has this tooltip; false if it never does.
+bool showsTip(AppRig &rig, const QDBusConnection &bus, const QString &identifier, const QString &tip)
+{
+    return ticksUntil(rig, bus, [&] { return toolTips(rig)[identifier] == tip; });
 }
 
 // Ticks until the mouse's entries are what its sources give now, then three more; whether they were.
 bool settle(AppRig &rig, const MouseSources &mouse, const QString &step)
 {
     const QStringList after = mouse.expected(step);
+    const QDBusConnection bus = mouse.bluez.mock().bus();
+    bool answered = true;
     for (int ticks = 0; ticks < 20 && MouseSources::entries(rig) != after; ++ticks)
-        tickWithBluez(rig);
+        answered = tickWithBluez(rig, bus) && answered;
     for (int ticks = 0; ticks < 3; ++ticks)
-        tickWithBluez(rig);
-    return MouseSources::entries(rig) == after;
+        answered = tickWithBluez(rig, bus) && answered;
+    return answered && MouseSources::entries(rig) == after;
 }
 
 // The desktop whose mouse the kernel and BlueZ may both read, with BlueZ on a private bus and the program
@@ -384,18 +461,19 @@ struct MouseDesk {
     bool launch(const std::function<void()> &settings = {})
     {
         if (!tree.isValid() || !bluez.start() || !mouse.removeKernel()) {
-            error = QStringLiteral("the desk could not be set up: ") + bluez.mock.error();
+            error = QStringLiteral("the desk could not be set up: ") + bluez.mock().error();
             return false;
         }
         machine = std::make_unique<Machine>(tree.root());
         rig = std::make_unique<AppRig>(settings, bluez.central.get(), &machine->readers);
-        rig->delegate->applicationDidFinishLaunching();
+        rig->startLaunching();
         return true;
     }
     /// One tick after BlueZ's answers to the last one; the mouse's entries then.
     QStringList tick()
     {
-        tickWithBluez(*rig);
+        if (!tickWithBluez(*rig, bluez.mock().bus()))
+            return { QStringLiteral("BlueZ's answers never came to rest") };
         return MouseSources::entries(*rig);
     }
 
@@ -432,6 +510,7 @@ class MachineReadingsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { platform::Bundle::setPreferredLanguages({ QStringLiteral("en") }); }
+    void cleanupTestCase() { Bluez::endSpare(); }
 
     // BAT0 at 80 % and BAT1 at 2.5 % are one battery at 41 % with the time of both at the rate drawn.
     void twoBatteriesAreOne()
@@ -479,11 +558,11 @@ private slots:
                           QStringList { BluezMock::uuid("110B"), BluezMock::uuid("110E"), BluezMock::uuid("111E") } },
                         { QStringLiteral("Class"), QVariant::fromValue(quint32(0x240404)) } },
                     uchar(99)),
-            qPrintable(bluez.mock.error()));
+            qPrintable(bluez.mock().error()));
         AppRig rig({}, bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
+        rig.startLaunching();
         const QString serial = serialOf(QStringLiteral("38:18:4C:A1:B2:C3"));
-        QVERIFY(showsTip(rig, serial, QStringLiteral("WH-1000XM3\n99%")));
+        QVERIFY(showsTip(rig, bluez.mock().bus(), serial, QStringLiteral("WH-1000XM3\n99%")));
         QCOMPARE(rig.controller().model().devices().at(serial)->imageName(), QStringLiteral("headphones"));
         QVERIFY(openedMenu(rig).contains(QStringLiteral("WH-1000XM3 99 % green")));
         rig.delegate->applicationWillTerminate();
@@ -528,15 +607,16 @@ private slots:
                     { { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("1812"), BluezMock::uuid("180F") } },
                         { QStringLiteral("Appearance"), QVariant::fromValue(quint16(0x03C1)) } },
                     uchar(55)),
-            qPrintable(bluez.mock.error()));
+            qPrintable(bluez.mock().error()));
         AppRig rig({}, bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
+        rig.startLaunching();
         const QString serial = serialOf(address);
-        QVERIFY(showsTip(rig, serial, QStringLiteral("K380\n55%")));
+        QVERIFY(showsTip(rig, bluez.mock().bus(), serial, QStringLiteral("K380\n55%")));
 
-        bluez.mock.update(QStringLiteral("/org/bluez/hci0/dev_C8_3D_11_22_33_44"), QStringLiteral("org.bluez.Battery1"),
+        bluez.mock().update(QStringLiteral("/org/bluez/hci0/dev_C8_3D_11_22_33_44"),
+            QStringLiteral("org.bluez.Battery1"),
             { { QStringLiteral("Percentage"), QVariant::fromValue(uchar(150)) } });
-        QVERIFY(showsTip(rig, serial, QStringLiteral("K380\n\u2013")));
+        QVERIFY(showsTip(rig, bluez.mock().bus(), serial, QStringLiteral("K380\n\u2013")));
         QVERIFY(!rig.controller().model().devices().at(serial)->batteryLevel());
         QVERIFY(openedMenu(rig).contains(QStringLiteral("K380 - green")));
         QVERIFY(!blank(itemOf(rig, serial)->item()->picture()));
@@ -569,7 +649,8 @@ private slots:
         QCOMPARE(toolTips(rig)[serial], QStringLiteral("Logitech T650\n10%"));
         const QStringList rows = openedMenu(rig);
         QVERIFY2(rows.contains(QStringLiteral("Logitech T650 10 % green")), qPrintable(rows.join(u'|')));
-        QTRY_COMPARE(notifications.requests().size(), 1);
+        QVERIFY(QueuedCalls().runUntilIdle());
+        QCOMPARE(notifications.requests().size(), 1);
         QCOMPARE(notifications.requests().front().content.body,
             QStringLiteral("\u2068Logitech T650\u2069 has 10 % battery left."));
         rig.delegate->applicationWillTerminate();
@@ -697,7 +778,7 @@ private slots:
             if (step == QLatin1String("bluez stops") || step == QLatin1String("bluez replaced")
                 || step == QLatin1String("bus goes"))
                 goneLevel = mouse.bluezLevel;
-            QVERIFY2(mouse.apply(step), qPrintable(step + QStringLiteral(": ") + bluez.mock.error()));
+            QVERIFY2(mouse.apply(step), qPrintable(step + QStringLiteral(": ") + bluez.mock().error()));
             const QStringList after = mouse.expected(step);
             const QString context = step + QStringLiteral(": ") + MouseSources::entries(rig).join(u'|');
             if (step == QLatin1String("bluez stops") || step == QLatin1String("bus goes")) {
@@ -773,6 +854,7 @@ private slots:
         }
         const QString identifier = serialOf(MouseSources::kAddress);
         const QString ownName = QStringLiteral("Office Mouse");
+        const QDBusConnection bus = desk.bluez.mock().bus();
 
         bool chosen = false;
         for (const QString &step : steps) {
@@ -787,15 +869,11 @@ private slots:
                 } else if (choice == QLatin1String("name")) {
                     renameInTheSheet(rig, identifier, ownName);
                 }
-                tickWithBluez(rig);
+                QVERIFY(tickWithBluez(rig, bus));
             } else if (step == QLatin1String("lower")) {
                 QVERIFY(mouse.setShownLevel(14));
-                QTRY_COMPARE_WITH_TIMEOUT(
-                    [&] {
-                        tickWithBluez(rig);
-                        return notifications.requests().size();
-                    }(),
-                    std::size_t(2), kBound);
+                const bool noticed = ticksUntil(rig, bus, [&] { return notifications.requests().size() == 2; });
+                QVERIFY2(noticed, qPrintable(QString::number(notifications.requests().size())));
                 QCOMPARE(notifications.requests().back().content.body,
                     QStringLiteral("\u2068%1\u2069 has 14 % battery left.").arg(mouse.name()));
                 continue;
@@ -816,7 +894,8 @@ private slots:
                 QCOMPARE(item->item()->title(), ownName);
                 QVERIFY2(item->item()->toolTip().startsWith(ownName + QLatin1Char('\n')), qPrintable(context));
             } else {
-                QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
+                QVERIFY(allAnswered(bus, kBluezName));
+                QCOMPARE(notifications.requests().size(), std::size_t(1));
             }
         }
         rig.delegate->applicationWillTerminate();
@@ -871,6 +950,7 @@ private slots:
         QVERIFY2(desk.launch([] { quenby::Settings::setEnableNotifications(true); }), qPrintable(desk.error));
         AppRig &rig = *desk.rig;
         MouseSources &mouse = desk.mouse;
+        const QDBusConnection bus = desk.bluez.mock().bus();
         QVERIFY(mouse.apply(QStringLiteral("bluez+")));
         QVERIFY(settle(rig, mouse, QStringLiteral("bluez+")));
         if (kernelToo) {
@@ -898,10 +978,11 @@ private slots:
             };
             const auto before = peripheralName();
             QVERIFY(mouse.rename(changes.at(i).toMap()));
-            QTRY_VERIFY_WITH_TIMEOUT(peripheralName() != before, kBound);
+            QVERIFY(allAnswered(bus, kBluezName));
+            QVERIFY(peripheralName() != before);
             if (!kernelToo)
-                QTRY_COMPARE_WITH_TIMEOUT(rig.controller().model().devices().at(identifier)->batteryLevel(),
-                    std::optional<std::uint8_t>(std::uint8_t(level)), kBound);
+                QCOMPARE(rig.controller().model().devices().at(identifier)->batteryLevel(),
+                    std::optional<std::uint8_t>(std::uint8_t(level)));
             rig.tick();
 
             QCOMPARE(rowOf(rig, name), QStringLiteral("%1 %2 % green").arg(name).arg(level));
@@ -910,7 +991,8 @@ private slots:
             QCOMPARE(item->item()->title(), name);
             QCOMPARE(item->item()->toolTip(), QStringLiteral("%1\n%2%").arg(name).arg(level));
             if (i == 0) {
-                QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
+                QVERIFY(allAnswered(bus, kBluezName));
+                QCOMPARE(notifications.requests().size(), std::size_t(1));
                 QCOMPARE(notifications.requests().front().content.body,
                     QStringLiteral("\u2068%1\u2069 has 15 % battery left.").arg(name));
             }
@@ -920,8 +1002,8 @@ private slots:
             QVERIFY(mouse.apply(QStringLiteral("kernel-")));
             for (int ticks = 0;
                  ticks < 20 && MouseSources::entries(rig).join(QString()).startsWith(QLatin1String("kernel")); ++ticks)
-                tickWithBluez(rig);
-            tickWithBluez(rig);
+                QVERIFY(tickWithBluez(rig, bus));
+            QVERIFY(tickWithBluez(rig, bus));
             const QString name = shown.back();
             QVERIFY(shown.size() == changes.size() || shown.size() == changes.size() + 1);
             QCOMPARE(MouseSources::entries(rig), QStringList { QStringLiteral("bluez %1 70").arg(name) });
@@ -983,7 +1065,7 @@ private slots:
                 && bluez.addDevice(address, alias,
                     { { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("1812"), BluezMock::uuid("180F") } } },
                     uchar(15)),
-            qPrintable(bluez.mock.error()));
+            qPrintable(bluez.mock().error()));
         const QString namesKey = QString::fromLatin1(quenby::kCustomNamesKey);
         const platform::Value stored(platform::Value::Dictionary { { serial, platform::Value(custom) } });
         AppRig rig(
@@ -993,8 +1075,8 @@ private slots:
                     platform::UserDefaults::standard().set(namesKey, stored);
             },
             bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
-        QVERIFY(showsTip(rig, serial, title + QStringLiteral("\n15%")));
+        rig.startLaunching();
+        QVERIFY(showsTip(rig, bluez.mock().bus(), serial, title + QStringLiteral("\n15%")));
         QCOMPARE(itemOf(rig, serial)->item()->title(), title);
 
         const QString row = QStringLiteral("%1 15 % green").arg(name);
@@ -1009,7 +1091,7 @@ private slots:
         QVERIFY2(labels.contains(label), qPrintable(labels.join(u'|')));
 
         // The machine's headset is low too: the mouse's notice is one of two.
-        QTRY_COMPARE_WITH_TIMEOUT(allowed.bodies().size(), 2, kBound);
+        QCOMPARE(allowed.bodies().size(), 2);
         QVERIFY2(allowed.bodies().contains(QStringLiteral("\u2068%1\u2069 has 15 % battery left.").arg(name)),
             qPrintable(allowed.bodies().join(u'|')));
 
@@ -1127,7 +1209,7 @@ private slots:
             // An empty name gives the device its own name back, and no other form keeps the old one.
             renameInTheSheet(rig, identifier, QString());
             QCOMPARE(defaults.value(namesKey), std::optional<Value>(Value(otherNames)));
-            tickWithBluez(rig);
+            QVERIFY(tickWithBluez(rig, desk.bluez.mock().bus()));
             QCOMPARE(shownAs(), mouse.name());
         }
         rig.delegate->applicationWillTerminate();
@@ -1219,26 +1301,29 @@ private slots:
         });
         QElapsedTimer sinceLaunch;
         sinceLaunch.start();
-        rig.delegate->applicationDidFinishLaunching();
+        rig.startLaunching();
         QVERIFY(firstTitles.isEmpty());
         QVERIFY(rig.controller().model().devices().empty());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!firstTitles.isEmpty(), bluez == QLatin1String("startable") ? 5000 : kBound);
+        // A BlueZ the bus would start fails after ten seconds: a start that waited for it comes after that.
+        QTRY_VERIFY_WITH_TIMEOUT(!firstTitles.isEmpty(), bluez == QLatin1String("startable") ? 8000 : kBound);
         if (bluez == QLatin1String("silent")) {
             QCOMPARE(silent.asked, QStringList { QStringLiteral("GetManagedObjects") });
-            // The deadline started it (a coarse timer may fire a little early), a second or so late.
-            QVERIFY2(sinceLaunch.elapsed() >= 900 && sinceLaunch.elapsed() < 5000,
+            // The deadline started it (a coarse timer may fire a little early), long before D-Bus's own wait
+            // of 25 seconds would have ended the question.
+            QVERIFY2(sinceLaunch.elapsed() >= 900 && sinceLaunch.elapsed() < 20000,
                 qPrintable(QString::number(sinceLaunch.elapsed())));
         }
         QCOMPARE(knownAtStart, std::optional<platform::Central::State>(known));
         QCOMPARE(firstTitles, QStringList { name });
-        QTRY_COMPARE(notifications.requests().size(), 1);
+        QVERIFY(allAnswered(bus, kBluezName));
+        QCOMPARE(notifications.requests().size(), 1);
         QCOMPARE(notifications.requests().front().content.body,
             QStringLiteral("\u2068%1\u2069 has 15 % battery left.").arg(name));
 
         // Later refreshes show the same name and give no second notice.
         for (int ticks = 0; ticks < 3; ++ticks)
-            tickWithBluez(rig);
+            QVERIFY(tickWithBluez(rig, bus));
         QCOMPARE(itemOf(rig, identifier)->item()->title(), name);
         QCOMPARE(notifications.requests().size(), 1);
         rig.delegate->applicationWillTerminate();
@@ -1258,12 +1343,12 @@ private slots:
                 && bluez.addDevice(QStringLiteral("DC:2C:26:0A:1B:3F"), QStringLiteral("Pebble Mouse"),
                     { { QStringLiteral("UUIDs"), QStringList { BluezMock::uuid("1812"), BluezMock::uuid("180F") } } },
                     uchar(40)),
-            qPrintable(bluez.mock.error()));
+            qPrintable(bluez.mock().error()));
 
         AppRig rig({}, bluez.central.get(), &machine.readers);
-        rig.delegate->applicationDidFinishLaunching();
+        rig.startLaunching();
         const QString pebble = serialOf(QStringLiteral("DC:2C:26:0A:1B:3F"));
-        QVERIFY(showsTip(rig, pebble, QStringLiteral("Pebble Mouse\n40%")));
+        QVERIFY(showsTip(rig, bluez.mock().bus(), pebble, QStringLiteral("Pebble Mouse\n40%")));
         const auto tips = toolTips(rig);
         QCOMPARE(tips.size(), std::size_t(4));
         QCOMPARE(tips.at(serialOf(QStringLiteral("3c:a6:f6:41:7e:02"))), QStringLiteral("Magic Mouse\n64%"));

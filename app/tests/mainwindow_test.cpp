@@ -44,6 +44,10 @@ using quenby::SplitViewController;
 
 namespace {
 
+// Only a hang reaches it: the desktop's portal (a mock on the test's bus) and a web answer come within moments even
+// on a busy machine.
+constexpr int kBound = 30000;
+
 QString text(const char *key) { return platform::localized(QStringLiteral("QuenbyApp"), QString::fromLatin1(key)); }
 
 /// A page that counts how often it was made and keeps the controller it was handed.
@@ -378,9 +382,9 @@ private slots:
 
         for (const auto &[scheme, light] : { std::pair(1u, true), std::pair(2u, false), std::pair(1u, true) }) {
             QVERIFY(setColorScheme(mock.bus(), scheme));
-            QTRY_VERIFY_WITH_TIMEOUT(appearance.portalColorScheme() == scheme, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(appearance.portalColorScheme() == scheme, kBound);
             // Once the palette changed, no later event may be needed: the user sees the symbols now.
-            QTRY_COMPARE_WITH_TIMEOUT(QApplication::palette().color(QPalette::Window).lightness() < 128, light, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::palette().color(QPalette::Window).lightness() < 128, light, kBound);
             QCoreApplication::processEvents();
             const QList<int> found = inks();
             QStringList texts;
@@ -405,7 +409,7 @@ private slots:
         };
         QVERIFY(stripLightness() < 96);
         QVERIFY(setColorScheme(mock.bus(), 2u));
-        QTRY_COMPARE_WITH_TIMEOUT(appearance.portalColorScheme(), std::optional<uint>(2u), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(appearance.portalColorScheme(), std::optional<uint>(2u), kBound);
         QCoreApplication::processEvents();
         QVERIFY(stripLightness() > 160);
 
@@ -640,7 +644,7 @@ private slots:
         window.show();
         QFuture<QString> answer = dorsk::Sentrel::serverVersion();
         window.runHelperUpdateCheck(answer);
-        QVERIFY(QTest::qWaitFor([&] { return answer.isFinished(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return answer.isFinished(); }, kBound));
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         QVERIFY(window.isVisible());
@@ -690,7 +694,7 @@ private slots:
         dorsk::ScopedSentrelWebsite offline(QStringLiteral("http://127.0.0.1:9"));
         quenby::WindowController window;
         QVERIFY(!window.hasCheckedHelperVersion());
-        QTRY_VERIFY_WITH_TIMEOUT(window.hasCheckedHelperVersion(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.hasCheckedHelperVersion(), kBound);
     }
 
     void openingTwiceBringsTheSameWindowForward()

@@ -378,7 +378,7 @@ dd if=/dev/zero of="$CONFIG/fill" bs=4k 2>/dev/null || true
 read -r _ || true
 cp "$plist" "$OUT/full.plist"
 rm -f "$CONFIG/fill"
-for i in $(seq 200); do grep -q QuenbyWasStarted "$plist" && break; sleep 0.1; done
+for i in $(seq 600); do grep -q QuenbyWasStarted "$plist" && break; sleep 0.1; done
 cp "$plist" "$OUT/freed.plist"
 kill $pid; wait $pid || true
 )");
@@ -402,7 +402,7 @@ kill $pid; wait $pid || true
                 error += QString::fromUtf8(sandbox.readAllStandardError());
                 return reported() > 0 || sandbox.state() == QProcess::NotRunning;
             },
-            30000);
+            60000);
         Q_UNUSED(said); // the file is checked first, then the report
         QTest::qWait(2500); // a retry or two on the full disk
         sandbox.write("go\n");
@@ -423,14 +423,15 @@ kill $pid; wait $pid || true
         LockedStart run;
         const QString error = run.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The lock stays held throughout: a program stuck on it would not answer at all.
         for (int i = 0; i < 5; ++i) {
-            QVERIFY2(activate(run.bus, 1000), qPrintable(QStringLiteral("answer %1 took longer than a second").arg(i + 2)));
+            QVERIFY2(activate(run.bus, 30000), qPrintable(QStringLiteral("no answer %1").arg(i + 2)));
             QTest::qWait(200);
         }
         QCOMPARE(readFile(run.plist), kSettings);
 
         run.lock->release();
-        QVERIFY2(QTest::qWaitFor([&] { return holdsTheStartAndTheChoices(readFile(run.plist)); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return holdsTheStartAndTheChoices(readFile(run.plist)); }, 60000),
             "the settings were not written once the lock was free");
         run.program.terminate();
         QVERIFY(run.program.waitForFinished(30000));
@@ -479,9 +480,14 @@ kill $pid; wait $pid || true
         QProcess program;
         QVERIFY2(startOnBus(program, bus, home.path()), "the program did not take its name");
         QVERIFY2(activate(bus, 30000), "the program does not answer");
-        QTest::qWait(1000);
+        const auto keptAside = [&] {
+            return !QDir(folder)
+                        .entryList({ QStringLiteral("com.velmorn.quenby.plist.corrupt-*") }, QDir::Files)
+                        .isEmpty();
+        };
+        QVERIFY2(QTest::qWaitFor(keptAside, 60000), "the settings were not kept aside");
         QCOMPARE(program.state(), QProcess::Running);
-        QVERIFY2(activate(bus, 5000), "the program stopped answering");
+        QVERIFY2(activate(bus, 30000), "the program stopped answering");
 
         const QStringList aside = QDir(folder).entryList({ QStringLiteral("com.velmorn.quenby.plist.corrupt-*") }, QDir::Files);
         QCOMPARE(aside.size(), 1);

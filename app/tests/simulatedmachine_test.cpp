@@ -359,7 +359,7 @@ private slots:
         QSignalSpy reloaded(rig.machine.get(), &SimulatedMachine::reloaded);
         for (const QByteArray &percent : { QByteArrayLiteral("31"), QByteArrayLiteral("32") }) {
             write(rig.path, edited({ { "\"BatteryPercent\": 82", "\"BatteryPercent\": " + percent } }), replace);
-            QVERIFY(reloaded.wait(5000));
+            QVERIFY(reloaded.wait(30000)); // only a hang reaches it
             rig.refresh();
             QCOMPARE(rig.level(kKeyboard), std::optional<int>(percent.toInt()));
             reloaded.clear();

@@ -107,7 +107,13 @@ void LowEnergyFinder::find()
             continue;
         m_devices.push_back(std::make_shared<LowEnergyDevice>(peripheral));
         m_indexStale = true;
-        connectPeripheral(peripheral);
+        // A peripheral still connected to this finder lost only its record, gone stale while the program was held
+        // up (a busy machine, a stopped process): no connection is asked again, so the record is the standing
+        // connection's at once, else it would never count as connected.
+        if (peripheral->state() == Peripheral::State::connected)
+            peripheralConnected(peripheral);
+        else
+            connectPeripheral(peripheral);
     }
 }
 

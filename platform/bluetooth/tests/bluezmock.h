@@ -4,6 +4,7 @@
 // template lacks added through the mock's generic calls. Like BlueZ, the helper announces what it adds
 // and removes with InterfacesAdded and InterfacesRemoved.
 
+#include "../../desktop/tests/allanswered.h"
 #include "../../desktop/tests/dbusmock.h"
 
 #include <QCoreApplication>
@@ -37,41 +38,6 @@ inline const QDBusArgument &operator>>(const QDBusArgument &a, MockMethod &m)
     a.endStructure();
     return a;
 }
-
-// Counts, while it lives, the queued calls the main thread's event loop hands on: what objects queued for later
-// and what a bus connection delivers (answers, signals).
-class QueuedCalls final : public QObject {
-public:
-    QueuedCalls() { QCoreApplication::instance()->installEventFilter(this); }
-    ~QueuedCalls() override { QCoreApplication::instance()->removeEventFilter(this); }
-    QueuedCalls(const QueuedCalls &) = delete;
-    QueuedCalls &operator=(const QueuedCalls &) = delete;
-
-    int count() const { return m_count; }
-
-    /// Runs the event loop until a round of it hands on no queued call: a round runs what was queued before it,
-    /// so what that queues runs in the next. False when it never comes to rest.
-    bool runUntilIdle()
-    {
-        for (int round = 0; round < 100000; ++round) {
-            const int before = m_count;
-            QCoreApplication::processEvents();
-            if (m_count == before)
-                return true;
-        }
-        return false;
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MetaCall)
-            ++m_count;
-        return false;
-    }
-
-private:
-    int m_count = 0;
-};
 
 class BluezMock {
 public:
@@ -155,25 +121,8 @@ public:
         return count;
     }
     /// Returns once BlueZ has answered everything asked of it on bus() and the program has taken in the answers and
-    /// all they set off: BlueZ answers the test's own call after all that was asked before it on that connection,
-    /// and the event loop then runs what the answers queued, round by round, until a round asks nothing more.
-    /// False when the program never comes to rest or BlueZ does not answer.
-    bool answeredAll()
-    {
-        QueuedCalls queued;
-        for (int round = 0; round < 1000; ++round) {
-            if (!queued.runUntilIdle())
-                return false;
-            const int before = queued.count();
-            if (callMessage("/", "org.freedesktop.DBus.Peer", "Ping", {}).type() != QDBusMessage::ReplyMessage)
-                return false;
-            if (!queued.runUntilIdle())
-                return false;
-            if (queued.count() == before)
-                return true;
-        }
-        return false;
-    }
+    /// all they set off; false when the program never comes to rest or BlueZ does not answer.
+    bool answeredAll() { return allAnswered(bus(), QStringLiteral("org.bluez")); }
 
     QVariant property(const QString &path, const QString &interface, const QString &name)
     {
