@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,11 +100,10 @@ bool activate(DBusMock &bus, int timeout)
     return bus.bus().call(call, QDBus::Block, timeout).type() == QDBusMessage::ReplyMessage;
 }
 
-// Takes the lock of a settings file as another program would, until released or gone.
+// Takes the lock of a settings file as another writer would, until released or gone: the folder that holds it.
 struct SettingsLock {
     explicit SettingsLock(const QString &plist)
-        : fd(::open(
-            QFile::encodeName(platform::UserDefaults::lockFile(plist)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+        : fd(::open(QFile::encodeName(QFileInfo(plist).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
     }
     ~SettingsLock() { release(); }
@@ -190,7 +190,7 @@ QString runInANamespace(const QTemporaryDir &home, const QString &script)
 // The program's own start: which machine it runs on, and what a machine it cannot use does.
 class ProgramTest : public QObject {
     Q_OBJECT
-    // The programs started share the test's runtime folder, where the settings locks lie.
+    // The programs started look for earlier versions' settings locks in a runtime and cache folder of the test's.
     PrivateLockFolders m_lockFolders;
 
 private slots:
@@ -558,8 +558,8 @@ kill $pid; wait $pid || true
             qPrintable(error));
     }
 
-    // A read-only settings folder: every write (one a second) fails, which is said once; the lock lies in the
-    // runtime folder and is had all the same, so nothing is said of it; the settings stay as they were.
+    // A read-only settings folder: every write (one a second) fails, which is said once; the lock, on the folder
+    // itself, is had all the same, so nothing is said of it; the settings stay as they were.
     void readOnlySettingsFolderSaysEachCauseOnce()
     {
         if (!mayMountInANamespace())

@@ -397,7 +397,7 @@ public:
 
 private:
     const bool m_onX;
-    // The programs started share the test's runtime folder, where the settings locks lie.
+    // The programs started look for earlier versions' settings locks in a runtime and cache folder of the test's.
     PrivateLockFolders m_lockFolders;
 
 private slots:
