@@ -100,7 +100,8 @@ private slots:
 
     // Settings kept with the user's dotfiles through links: a program writing by one path waits for the lock
     // another holds by another path to the same file, and the folder the links lead to holds nothing but
-    // the file afterwards (nothing at all when the link names a folder, which is never written).
+    // the file afterwards (nothing at all when the link names a folder or links in a loop name no file: neither is
+    // written).
     void writersByTwoPathsShareALockThatIsNotBesideTheFile_data()
     {
         QTest::addColumn<QStringList>("links"); // "<link>=<what it names>", below the home folder
@@ -120,6 +121,9 @@ private slots:
         QTest::newRow("a link to a folder")
             << QStringList { "settings/shared.plist=../dotfiles/inner" } << "settings/shared" << QString() << "dotfiles"
             << QStringList { "inner" };
+        QTest::newRow("links in a loop")
+            << QStringList { "settings/shared.plist=../dotfiles/quenby.plist", "dotfiles/quenby.plist=/settings/shared.plist" }
+            << "settings/shared" << QString() << "dotfiles" << QStringList { "inner", "quenby.plist" };
     }
     void writersByTwoPathsShareALockThatIsNotBesideTheFile()
     {
@@ -136,7 +140,7 @@ private slots:
             ScopedUserDefaultsDirectory dir(folderOf(first));
             UserDefaults defaults(domainOf(first));
             defaults.set("First", Value(1));
-            // A link to a folder names no file to write: the change stays in memory.
+            // A link to a folder, or links in a loop, name no file to write: the change stays in memory.
             QCOMPARE(defaults.synchronize(), !second.isEmpty());
             if (!second.isEmpty()) {
                 HeldLock other(settingsFolder(home.filePath(second + ".plist")));
