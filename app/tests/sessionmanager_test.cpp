@@ -345,13 +345,23 @@ struct Run {
         return bus.bus().call(call, QDBus::Block, kBound).type() == QDBusMessage::ReplyMessage;
     }
 
-    // Whether it ends, as asked at logout, with status 0.
-    bool endsWell()
+    // Whether it ends with status 0: asked by SIGTERM, as at the end of a session, or by itself (it was told
+    // to leave by other means, and a SIGTERM would race its way out).
+    bool endsWell(bool byItself = false)
     {
-        if (program.state() != QProcess::NotRunning)
+        if (!byItself && program.state() != QProcess::NotRunning)
             program.terminate();
         return program.waitForFinished(kBound) && program.exitStatus() == QProcess::NormalExit
             && program.exitCode() == 0;
+    }
+
+    // How it ended, and what it said: the message of a failed check.
+    QString ending()
+    {
+        const QString how = program.state() != QProcess::NotRunning ? QStringLiteral("still running")
+            : program.exitStatus() == QProcess::CrashExit              ? QStringLiteral("ended by a signal")
+                                                                         : QStringLiteral("status %1").arg(program.exitCode());
+        return how + QStringLiteral("; said: ") + output();
     }
 
     QString output()
@@ -429,7 +439,8 @@ private slots:
         QCOMPARE(restartStyleHint(client), QByteArray(1, char(SmRestartNever)));
         if (shutdown)
             SessionManager::die(client);
-        QVERIFY2(run.endsWell(), qPrintable(run.output()));
+        // Told to die, it leaves by itself.
+        QVERIFY2(run.endsWell(shutdown), qPrintable(run.ending()));
     }
 
     // However the session manager fails, the program leaves it (its end of the connection closes) and
@@ -458,7 +469,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(
             SessionManager::clientLeft(client), "the program kept the connection to the session manager", kBound);
         QVERIFY2(run.answers(), qPrintable("the program does not answer: " + run.output()));
-        QVERIFY2(run.endsWell(), qPrintable(run.output()));
+        QVERIFY2(run.endsWell(), qPrintable(run.ending()));
     }
 
     // A start under a session id (a session manager restoring a session) while a copy runs leaves that
@@ -557,7 +568,7 @@ private slots:
         }
         QVERIFY2(run.named(), qPrintable(run.output()));
         QVERIFY2(run.answers(), qPrintable(run.output()));
-        QVERIFY2(run.endsWell(), qPrintable(run.output()));
+        QVERIFY2(run.endsWell(), qPrintable(run.ending()));
     }
 };
 
