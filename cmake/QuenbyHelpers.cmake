@@ -17,8 +17,8 @@ if(QUENBY_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Tests keep what belongs in the session's runtime folder (settings locks) in one of the build's own, made
-# private as a runtime folder is, never in the user's.
+# Tests keep what belongs in the session's runtime folder in one of the build's own, made private as a runtime
+# folder is, never in the user's.
 set(QUENBY_TEST_RUNTIME_DIR "${CMAKE_BINARY_DIR}/test-runtime")
 file(MAKE_DIRECTORY "${QUENBY_TEST_RUNTIME_DIR}")
 file(CHMOD "${QUENBY_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -45,7 +45,9 @@ function(quenby_add_test)
         list(APPEND labels Processes)
     endif()
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBY_TEST=1;XDG_RUNTIME_DIR=${QUENBY_TEST_RUNTIME_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBY_TEST=1;XDG_RUNTIME_DIR=${QUENBY_TEST_RUNTIME_DIR}"
+        # Programs a test starts on an X display would join the desktop session the suite was started from.
+        ENVIRONMENT_MODIFICATION "SESSION_MANAGER=unset:")
 endfunction()
 
 # quenby_resource_bundle(<Lib> <resources dir>)
