@@ -122,17 +122,21 @@ StatusNotifierItem::~StatusNotifierItem()
     QDBusConnection::disconnectFromBus(m_connectionName);
 }
 
-void StatusNotifierItem::registerWithWatcher()
+std::optional<QDBusPendingCall> StatusNotifierItem::registerWithWatcher()
 {
     if (m_service.isEmpty())
-        return;
+        return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(kStatusNotifierWatcherService, kStatusNotifierWatcherPath,
         kStatusNotifierWatcherService, QStringLiteral("RegisterStatusNotifierItem"));
     call << m_service;
-    // No answer is awaited: a watcher that is not there has no host to tell, and the tray follower
-    // brings the strip.
+    // The watcher's answer is not awaited: a watcher that is not there has no host to tell (the tray
+    // follower brings the strip), and one too busy to answer would hold up the items after this one.
     call.setAutoStartService(false);
     m_connection.asyncCall(call);
+    // The bus handles what one connection sends in order: its answer to this comes once it has passed
+    // the registration on to the watcher.
+    return m_connection.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
 }
 
 StatusNotifierPixmaps StatusNotifierItem::iconPixmap() const

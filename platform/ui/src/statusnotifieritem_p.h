@@ -7,10 +7,12 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QList>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace platform::ui {
 
@@ -55,7 +57,7 @@ void registerStatusNotifierTypes();
 ///
 /// Hosts learn that an item went when its name does, so each item needs its connection: closing
 /// it takes the item off every host at once. `registerWithWatcher` tells the watcher about the item
-/// (once per watcher: hosts that come later ask the watcher). With `exportsMenu` the item also offers its menu
+/// (once per watcher: hosts that come later ask the watcher; the tray presenter tells it in the bar's order). With `exportsMenu` the item also offers its menu
 /// at "/MenuBar" (com.canonical.dbusmenu) and says that a click shows it (`ItemIsMenu`); else
 /// `Menu` is "/NO_DBUSMENU" and the host sends Activate or ContextMenu with the point it was clicked
 /// at, which `clicked` passes on.
@@ -72,7 +74,10 @@ public:
 
     /// The item's name on the bus; empty when it could not connect.
     QString service() const { return m_service; }
-    void registerWithWatcher();
+    /// Tells the watcher about the item. The call given back is the bus's answer once it has passed the
+    /// telling on: a registration sent after that answer reaches the watcher after this one, whatever
+    /// connection each goes by. None when the item has no name on the bus.
+    std::optional<QDBusPendingCall> registerWithWatcher();
 
     /// The `Id` of an icon with `identifier`: the application's name and the identifier, each
     /// character that is not an ASCII letter, digit or "-" written as "_" and its UTF-8 bytes in hex

@@ -10,7 +10,9 @@
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace platform::ui {
 
@@ -143,15 +145,49 @@ void TrayStatusBarPresenter::followWatcher()
                 return;
             // The tray follower still decides whether the new watcher's host suits; until then the items
             // are there for it.
-            for (const Place &place : m_places) {
-                if (auto *item = dynamic_cast<StatusNotifierItem *>(place.icon.get()))
-                    item->registerWithWatcher();
-            }
+            for (const Place &place : m_places)
+                registerInOrder(place.icon.get());
         });
+}
+
+void TrayStatusBarPresenter::registerInOrder(TrayIcon *icon)
+{
+    if (!dynamic_cast<StatusNotifierItem *>(icon))
+        return;
+    // One waiting already goes to whichever watcher is there when its turn comes.
+    if (std::find(m_unregistered.begin(), m_unregistered.end(), icon) == m_unregistered.end())
+        m_unregistered.emplace_back(icon);
+    registerNext();
+}
+
+void TrayStatusBarPresenter::registerNext()
+{
+    while (!m_registering && !m_unregistered.empty()) {
+        auto *item = dynamic_cast<StatusNotifierItem *>(m_unregistered.front().data());
+        m_unregistered.pop_front();
+        const std::optional<QDBusPendingCall> passedOn = item ? item->registerWithWatcher() : std::nullopt;
+        if (!passedOn)
+            continue;
+        auto *watcher = new QDBusPendingCallWatcher(*passedOn, this);
+        m_registering = watcher;
+        // An item that goes meanwhile takes its connection, and maybe the bus's answer, with it.
+        const auto done = [this, watcher] {
+            if (m_registering != watcher)
+                return;
+            m_registering = nullptr;
+            watcher->deleteLater();
+            registerNext();
+        };
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, done);
+        connect(item, &QObject::destroyed, watcher, done);
+    }
 }
 
 TrayStatusBarPresenter::~TrayStatusBarPresenter()
 {
+    // The icons going below tell nobody to register the next.
+    m_unregistered.clear();
+    delete std::exchange(m_registering, nullptr);
     if (!m_followerConnection.isEmpty())
         QDBusConnection::disconnectFromBus(m_followerConnection);
     // What the tray told is no news to whatever shows the bar next.
@@ -280,8 +316,7 @@ void TrayStatusBarPresenter::sync()
         });
         show(place, item);
         // Registered with the host only now that it has what it shows: a host reads it all at once.
-        if (auto *notifierItem = dynamic_cast<StatusNotifierItem *>(icon))
-            notifierItem->registerWithWatcher();
+        registerInOrder(icon);
     }
 }
 

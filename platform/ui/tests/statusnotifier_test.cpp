@@ -303,7 +303,8 @@ private slots:
         for (TrayIcon *icon : tray.trayIcons())
             services << static_cast<StatusNotifierItem *>(icon)->service();
         QCOMPARE(services.size(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(registrations(), services, kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(registrations().size(), services.size(), kBound);
+        QCOMPARE(registrations(), services);
 
         // What a host reads of an item: its pictures at every size, its tooltip, no exported menu (the
         // program places its own menu at the point the host gives).
@@ -662,7 +663,8 @@ private slots:
         for (TrayIcon *icon : tray.trayIcons())
             services << static_cast<StatusNotifierItem *>(icon)->service();
         QCOMPARE(services.size(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(first), services, kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(first).size(), services.size(), kBound);
+        QCOMPARE(panel.itemsOf(first), services);
 
         QString second;
         if (gap < 0) {
@@ -675,13 +677,70 @@ private slots:
         }
         QVERIFY(!second.isEmpty());
         QVERIFY(second != first);
-        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(second), services, kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(second).size(), services.size(), kBound);
+        QCOMPARE(panel.itemsOf(second), services);
         // Settled: the tray follower knows the new watcher's host, and only with one does the tray suit.
         followerSettled();
         QCOMPARE(hosts.hasStatusNotifierHost(), host);
         QCOMPARE(tray.suits(TrayHosts { hosts.hasStatusNotifierHost(), 0 }), host);
         // Each item told the new watcher once.
         QCOMPARE(panel.itemsOf(second), services);
+    }
+
+    // Every item has a connection of its own, which the bus reads in no set order: many items, made at once
+    // and told to a new watcher at once, still reach it in the bar's order (a panel shows them so).
+    void manyItemsReachTheWatcherInTheBarsOrder()
+    {
+        PanelWatcher panel(m_bus.address());
+        const QString first = panel.start(true);
+        QVERIFY(!first.isEmpty());
+        StatusBar bar;
+        std::vector<std::shared_ptr<StatusItem>> items;
+        for (int i = 0; i < 24; ++i)
+            items.push_back(filledItem(bar, Color::red(), QStringLiteral("Device %1").arg(i), QStringLiteral("50%")));
+        TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, m_bus.address());
+        tray.flush();
+        QStringList services;
+        for (TrayIcon *icon : tray.trayIcons())
+            services << static_cast<StatusNotifierItem *>(icon)->service();
+        QCOMPARE(services.size(), 24);
+        // Registrations only add up: the order is read once they are all in.
+        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(first).size(), services.size(), kBound);
+        QCOMPARE(panel.itemsOf(first), services);
+
+        const QString second = panel.start(true);
+        panel.quitOlder();
+        QVERIFY(!second.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(second).size(), services.size(), kBound);
+        QCOMPARE(panel.itemsOf(second), services);
+    }
+
+    // An item that goes while its registration is on its way holds up none after it: they reach the
+    // watcher in the bar's order all the same.
+    void anItemGoneOnItsWayHoldsUpNoneAfterIt()
+    {
+        PanelWatcher panel(m_bus.address());
+        const QString watcher = panel.start(true);
+        QVERIFY(!watcher.isEmpty());
+        StatusBar bar;
+        auto keyboard = filledItem(bar, Color::red(), QStringLiteral("Keyboard"), QStringLiteral("82%"));
+        auto mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse"), QStringLiteral("14%"));
+        auto battery = filledItem(bar, Color::blue(), QStringLiteral("Battery"), QStringLiteral("50%"));
+        TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, m_bus.address());
+        tray.flush();
+        QStringList services;
+        for (TrayIcon *icon : tray.trayIcons())
+            services << static_cast<StatusNotifierItem *>(icon)->service();
+        QCOMPARE(services.size(), 3);
+        // The keyboard's registration was sent, the bus not yet heard: its icon goes with the item.
+        bar.removeStatusItem(keyboard.get());
+        tray.flush();
+        QCOMPARE(tray.trayIcons().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(panel.itemsOf(watcher).endsWith(services.back()), kBound);
+        // The keyboard's may have reached the watcher before its connection closed, or not.
+        QStringList told = panel.itemsOf(watcher);
+        told.removeAll(services.front());
+        QCOMPARE(told, services.mid(1));
     }
 
     // A panel too busy to answer while the program starts: the tray follower waits for it only so long, and

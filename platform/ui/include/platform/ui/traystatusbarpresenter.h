@@ -7,8 +7,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <vector>
+
+class QDBusPendingCallWatcher;
 
 namespace platform::ui {
 
@@ -77,6 +80,8 @@ private:
     void updatePictures(Place &place);
     std::unique_ptr<TrayIcon> makeIcon(const QString &identifier);
     void followWatcher();
+    void registerInOrder(TrayIcon *icon);
+    void registerNext();
 
     Protocol m_protocol;
     QString m_busAddress;
@@ -88,6 +93,11 @@ private:
     int m_iconUpdates = 0;
     // The connection the watcher's owner is followed on, when it is not the session bus.
     QString m_followerConnection;
+    // Items go to the watcher one at a time, each once the bus has passed the one before on: every item
+    // has a connection of its own, which the bus reads in no set order, and a panel places items in the
+    // order they reach it. The icons still to go, and the bus's answer waited for.
+    std::deque<QPointer<TrayIcon>> m_unregistered;
+    QDBusPendingCallWatcher *m_registering = nullptr;
 };
 
 } // namespace platform::ui
