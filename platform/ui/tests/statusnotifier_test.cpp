@@ -55,6 +55,31 @@ std::shared_ptr<StatusItem> filledItem(StatusBar &bar, Color color, const QStrin
     return item;
 }
 
+// The bus names of a tray's status notifier items, in the order the host got them.
+QStringList servicesOf(const TrayStatusBarPresenter &tray)
+{
+    QStringList services;
+    for (TrayIcon *icon : tray.trayIcons())
+        services << static_cast<StatusNotifierItem *>(icon)->service();
+    return services;
+}
+
+// A bar of a keyboard, a mouse and a battery, shown as status notifier items on the bus at `address`.
+struct ThreeItemTray {
+    explicit ThreeItemTray(const QString &address)
+        : tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, address)
+    {
+        tray.flush();
+        services = servicesOf(tray);
+    }
+    StatusBar bar;
+    std::shared_ptr<StatusItem> keyboard = filledItem(bar, Color::red(), QStringLiteral("Keyboard"), QStringLiteral("82%"));
+    std::shared_ptr<StatusItem> mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse"), QStringLiteral("14%"));
+    std::shared_ptr<StatusItem> battery = filledItem(bar, Color::blue(), QStringLiteral("Battery"), QStringLiteral("50%"));
+    TrayStatusBarPresenter tray;
+    QStringList services;
+};
+
 // A device row of a status menu: a dot, a name and a level, and a record of the clicks it gets.
 class DeviceRow : public View {
 public:
@@ -299,9 +324,7 @@ private slots:
         keyboard->setMenu(menu);
         TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, m_bus.address());
         drain();
-        QList<QString> services;
-        for (TrayIcon *icon : tray.trayIcons())
-            services << static_cast<StatusNotifierItem *>(icon)->service();
+        const QStringList services = servicesOf(tray);
         QCOMPARE(services.size(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(registrations().size(), services.size(), kBound);
         QCOMPARE(registrations(), services);
@@ -653,15 +676,9 @@ private slots:
         QVERIFY(!first.isEmpty());
         TrayHostWatcher hosts(m_bus.bus());
         QVERIFY(hosts.hasStatusNotifierHost());
-        StatusBar bar;
-        auto keyboard = filledItem(bar, Color::red(), QStringLiteral("Keyboard"), QStringLiteral("82%"));
-        auto mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse"), QStringLiteral("14%"));
-        auto battery = filledItem(bar, Color::blue(), QStringLiteral("Battery"), QStringLiteral("50%"));
-        TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, m_bus.address());
-        tray.flush();
-        QStringList services;
-        for (TrayIcon *icon : tray.trayIcons())
-            services << static_cast<StatusNotifierItem *>(icon)->service();
+        ThreeItemTray items(m_bus.address());
+        TrayStatusBarPresenter &tray = items.tray;
+        const QStringList &services = items.services;
         QCOMPARE(services.size(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(first).size(), services.size(), kBound);
         QCOMPARE(panel.itemsOf(first), services);
@@ -700,9 +717,7 @@ private slots:
             items.push_back(filledItem(bar, Color::red(), QStringLiteral("Device %1").arg(i), QStringLiteral("50%")));
         TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, m_bus.address());
         tray.flush();
-        QStringList services;
-        for (TrayIcon *icon : tray.trayIcons())
-            services << static_cast<StatusNotifierItem *>(icon)->service();
+        const QStringList services = servicesOf(tray);
         QCOMPARE(services.size(), 24);
         // Registrations only add up: the order is read once they are all in.
         QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(first).size(), services.size(), kBound);
@@ -722,18 +737,12 @@ private slots:
         PanelWatcher panel(m_bus.address());
         const QString watcher = panel.start(true);
         QVERIFY(!watcher.isEmpty());
-        StatusBar bar;
-        auto keyboard = filledItem(bar, Color::red(), QStringLiteral("Keyboard"), QStringLiteral("82%"));
-        auto mouse = filledItem(bar, Color::green(), QStringLiteral("Mouse"), QStringLiteral("14%"));
-        auto battery = filledItem(bar, Color::blue(), QStringLiteral("Battery"), QStringLiteral("50%"));
-        TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, m_bus.address());
-        tray.flush();
-        QStringList services;
-        for (TrayIcon *icon : tray.trayIcons())
-            services << static_cast<StatusNotifierItem *>(icon)->service();
+        ThreeItemTray items(m_bus.address());
+        TrayStatusBarPresenter &tray = items.tray;
+        const QStringList &services = items.services;
         QCOMPARE(services.size(), 3);
         // The keyboard's registration was sent, the bus not yet heard: its icon goes with the item.
-        bar.removeStatusItem(keyboard.get());
+        items.bar.removeStatusItem(items.keyboard.get());
         tray.flush();
         QCOMPARE(tray.trayIcons().size(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(panel.itemsOf(watcher).endsWith(services.back()), kBound);
