@@ -57,8 +57,9 @@ void registerStatusNotifierTypes();
 ///
 /// Hosts learn that an item went when its name does, so each item needs its connection: closing
 /// it takes the item off every host at once. `registerWithWatcher` tells the watcher about the item
-/// (once per watcher: hosts that come later ask the watcher; the tray presenter tells it in the bar's order). With `exportsMenu` the item also offers its menu
-/// at "/MenuBar" (com.canonical.dbusmenu) and says that a click shows it (`ItemIsMenu`); else
+/// (once per watcher: hosts that come later ask the watcher; the tray presenter tells it in the bar's
+/// order). With `exportsMenu` the item also offers its menu at "/MenuBar" (com.canonical.dbusmenu) and
+/// says that a click shows it (`ItemIsMenu`); else
 /// `Menu` is "/NO_DBUSMENU" and the host sends Activate or ContextMenu with the point it was clicked
 /// at, which `clicked` passes on.
 class StatusNotifierItem : public TrayIcon {
