@@ -258,8 +258,6 @@ QString UserDefaults::filePath() const { return fileIn(directory()); }
 
 QString UserDefaults::fileIn(const QString &directory) const { return directory + u'/' + m_domain + QStringLiteral(".plist"); }
 
-QString UserDefaults::lockFile(const QString &path) { return SettingsLock::lockFile(path); }
-
 bool UserDefaults::refresh(const QString &path) const
 {
     // Another directory (tests move every domain) is another file: nothing read, kept or said carries over.

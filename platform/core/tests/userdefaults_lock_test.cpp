@@ -2,6 +2,7 @@
 #include "platform/core/atomicfile.h"
 #include "platform/core/coding.h"
 #include "platform/core/plist.h"
+#include "platform/core/settingslock.h"
 #include "platform/core/userdefaults.h"
 #include "capturedstream.h"
 #include "linkedhome.h"
@@ -68,7 +69,7 @@ private slots:
         defaults.set("Names", Value("custom"));
         QVERIFY(defaults.synchronize()); // on the GUI thread a change is written by the writer thread
 
-        HeldLock other(folder ? dir.path() : UserDefaults::lockFile(path));
+        HeldLock other(folder ? dir.path() : platform::SettingsLock::lockFile(path));
         QVERIFY(other.held());
         CapturedErrors errors;
         QElapsedTimer clock;

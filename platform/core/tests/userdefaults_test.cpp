@@ -672,7 +672,7 @@ private slots:
     {
         platform::ScopedSettingsFolderLockFailure refused(ENOLCK);
         ScopedUserDefaultsDirectory dir;
-        const QString sharedLock = UserDefaults::lockFile(dir.path() + "/shared.plist");
+        const QString sharedLock = platform::SettingsLock::lockFile(dir.path() + "/shared.plist");
         CapturedErrors errors;
         UserDefaults shared("shared");
         UserDefaults other("other");
@@ -762,7 +762,7 @@ private slots:
                 QCryptographicHash::hash(QFile::encodeName(resolved), QCryptographicHash::Sha256).toHex())
             + ".lock";
         QString folder;
-        QString lock = where == "own" ? UserDefaults::lockFile(file) : dir.path() + "/.shared.plist.lock";
+        QString lock = where == "own" ? platform::SettingsLock::lockFile(file) : dir.path() + "/.shared.plist.lock";
         if (where == "runtime")
             folder = m_lockFolders.runtime() + "/quenby";
         if (where == "cache")

@@ -69,10 +69,6 @@ public:
     QString domain() const { return m_domain; }
     QString filePath() const;
 
-    /// The lock file beside the settings file at `path` (`SettingsLock::lockFile`): another program that
-    /// makes it and holds an exclusive `flock` on it holds the settings until it lets go.
-    static QString lockFile(const QString &path);
-
     /// The stored value, or empty when the key is absent.
     std::optional<Value> value(const QString &key) const;
     /// Stores a value; a null value removes the key.
