@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -33,9 +34,6 @@ namespace {
         const QVariant value = reply.arguments().front().value<QDBusVariant>().variant();
         return value.typeId() == QMetaType::Bool && value.toBool();
     }
-
-    // What the bus says of a call that got no answer in time.
-    constexpr auto kNoReply = "org.freedesktop.DBus.Error.NoReply";
 
     // The tray of the first screen: the one the strip and the icons are on.
     xcb_atom_t trayAtom(xcb_connection_t *connection) { return xcb::atom(connection, "_NET_SYSTEM_TRAY_S0"); }
@@ -107,7 +105,7 @@ void TrayHostWatcher::takeStartAnswers()
         m_hostAnswer.reset();
         // A watcher too busy to answer while the program starts (a panel starting too, a busy login) is asked
         // again without waiting: its answer, whenever it comes, is followed as any later change is.
-        if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == QLatin1String(kNoReply))
+        if (reply.type() == QDBusMessage::ErrorMessage && QDBusError(reply).type() == QDBusError::NoReply)
             QMetaObject::invokeMethod(this, &TrayHostWatcher::askWatcher, Qt::QueuedConnection);
     }
 }
