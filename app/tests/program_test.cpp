@@ -100,10 +100,13 @@ bool activate(DBusMock &bus, int timeout)
     return bus.bus().call(call, QDBus::Block, timeout).type() == QDBusMessage::ReplyMessage;
 }
 
-// Takes the lock of a settings file as another writer would, until released or gone: the folder that holds it.
+// Takes the lock of a settings file as another writer would, until released or gone: `.<file>.quenby-lock` beside it.
 struct SettingsLock {
     explicit SettingsLock(const QString &plist)
-        : fd(::open(QFile::encodeName(QFileInfo(plist).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        : fd(::open(QFile::encodeName(QFileInfo(plist).absolutePath() + QStringLiteral("/.")
+                        + QFileInfo(plist).fileName() + QStringLiteral(".quenby-lock"))
+                        .constData(),
+            O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
     }
     ~SettingsLock() { release(); }
@@ -558,8 +561,8 @@ kill $pid; wait $pid || true
             qPrintable(error));
     }
 
-    // A read-only settings folder: every write (one a second) fails, which is said once; the lock, on the folder
-    // itself, is had all the same, so nothing is said of it; the settings stay as they were.
+    // A read-only settings folder: every write (one a second) fails, which is said once; that no lock file can be
+    // made there either is the same cause, so nothing is said of the lock; the settings stay as they were.
     void readOnlySettingsFolderSaysEachCauseOnce()
     {
         if (!mayMountInANamespace())

@@ -254,6 +254,26 @@ QStringList temporaryCopies(const QString &path)
     return copies;
 }
 
+bool makeUserFolder(const QString &path)
+{
+    const QString folder = QDir::cleanPath(absolute(path));
+    const QByteArray encoded = QFile::encodeName(folder);
+    struct stat st { };
+    if (::stat(encoded.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    if (::mkdir(encoded.constData(), 0700) == 0)
+        return true;
+    if (errno == ENOENT && folder != QLatin1String("/")) {
+        const qsizetype slash = folder.lastIndexOf(u'/');
+        if (!makeUserFolder(slash <= 0 ? QStringLiteral("/") : folder.left(slash)))
+            return false;
+        if (::mkdir(encoded.constData(), 0700) == 0)
+            return true;
+    }
+    // Made meanwhile by another writer, or something else there.
+    return ::stat(encoded.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 QString moveAside(const QString &path, const QString &label)
 {
     const QString stamp = Clock::current().now().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));

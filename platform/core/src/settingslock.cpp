@@ -11,13 +11,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <thread>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -74,11 +75,12 @@ namespace {
 
     bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-    // Every lock file of ours, this version's and earlier ones', is an empty regular file of the user's; anything
-    // else of that name is someone else's.
+    // Every lock file of ours, this version's and earlier ones', is an empty regular file of the user's that no
+    // other account may open (0600), so none can hold it; anything else of that name is not to be trusted.
     bool isLockFile(const struct stat &st)
     {
-        return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == ::geteuid();
+        return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == ::geteuid()
+            && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
     }
 
     bool isLockFileAt(const QString &path)
@@ -132,8 +134,8 @@ namespace {
 
     enum class Outcome { Had, Busy, Absent, Failed };
 
-    // Locks an open file or folder: with a wait until `deadline`, else as long as another holds it. A failure
-    // leaves errno set.
+    // Locks an open file: with a wait until `deadline`, else as long as another holds it. A failure leaves
+    // errno set.
     Outcome lockOpen(int fd, bool waits, Clock::time_point deadline)
     {
         auto pause = 1ms;
@@ -150,38 +152,25 @@ namespace {
         return Outcome::Had;
     }
 
-    Outcome lockFolder(const QString &folder, bool waits, Clock::time_point deadline, int *fd, QString *why)
-    {
-        const int opened = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (opened < 0) {
-            if (errno == ENOENT || errno == ENOTDIR)
-                return Outcome::Absent;
-            *why = errorText(errno);
-            return Outcome::Failed;
-        }
-        Outcome outcome = Outcome::Failed;
-        if (const int injected = s_folderLockFailure.load())
-            *why = errorText(injected);
-        else if (outcome = lockOpen(opened, waits, deadline); outcome == Outcome::Failed)
-            *why = errorText(errno);
-        if (outcome == Outcome::Had)
-            *fd = opened;
-        else
-            ::close(opened);
-        return outcome;
-    }
-
-    // The lock file at `path`, made when `make`, else only taken when there is one.
-    // Whoever made one removes it after the write, so the file locked must still be the one of that name, else
-    // the one there now is taken.
+    // The lock file at `path`, made when `make` and missing, else only taken when there is one. Whoever holds
+    // it may remove it when done, so the file locked must still be the one of that name, else the one there now
+    // is taken.
     Outcome lockLockFile(const QString &path, bool make, bool waits, Clock::time_point deadline, int *fd, QString *why)
     {
         const QByteArray encoded = QFile::encodeName(path);
-        constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-        // Each round means another writer was done with it; a file replaced without end counts as held.
-        for (int round = 0; round < 100; ++round) {
+        // Never through a link, never blocking on a pipe, never a terminal of ours; nothing is written to it.
+        constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+        // Each new round means the writer that held it was done and removed it: a wait goes on with the file there
+        // now, up to its end.
+        for (int round = 0;; ++round) {
+            if (round > 0 && waits && Clock::now() >= deadline)
+                return Outcome::Busy;
             int opened = make ? ::open(encoded.constData(), kFlags | O_CREAT | O_EXCL, 0600) : -1;
-            if (opened < 0 && (!make || errno == EEXIST))
+            // No file can be made there (no folder, a read-only one, no room, no descriptor left): nor can the
+            // write's copy, and the write says why.
+            if (make && opened < 0 && errno != EEXIST)
+                return Outcome::Absent;
+            if (opened < 0)
                 opened = ::open(encoded.constData(), kFlags);
             if (opened < 0) {
                 if (make && errno == ENOENT)
@@ -196,7 +185,7 @@ namespace {
                 ::close(opened);
                 if (!make)
                     return Outcome::Absent;
-                *why = QStringLiteral("not an empty file of the user's");
+                *why = QStringLiteral("not an empty file of the user's alone");
                 return Outcome::Failed;
             }
             const Outcome outcome = lockOpen(opened, waits, deadline);
@@ -213,7 +202,44 @@ namespace {
             }
             ::close(opened);
         }
-        return Outcome::Busy;
+    }
+
+    // A folder's lock, taken without waiting while what writers left there is removed. The version before this
+    // one locked the folder that holds the settings file and made no lock file: while a writer of it holds the
+    // folder, a copy there may be one it is writing. Where that version could not lock the folder, it locked
+    // our lock file. Someone else holding the folder only keeps the left-overs for a later start.
+    class FolderHold {
+    public:
+        explicit FolderHold(const QString &folder)
+            : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        {
+            if (m_fd < 0 || s_folderLockFailure.load())
+                return;
+            int result;
+            while ((result = ::flock(m_fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) { }
+            m_busy = result != 0 && errno == EWOULDBLOCK;
+        }
+        ~FolderHold()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        FolderHold(const FolderHold &) = delete;
+        FolderHold &operator=(const FolderHold &) = delete;
+
+        bool busy() const { return m_busy; }
+
+    private:
+        int m_fd;
+        bool m_busy = false;
+    };
+
+    // The file a writer was writing when it made the temporary copy `copy`: `.<file>.quenby-temporary-<digits>`.
+    QString fileOfCopy(const QString &copy)
+    {
+        const QString name = nameOf(copy);
+        const qsizetype suffix = name.lastIndexOf(QStringLiteral(".quenby-temporary-"));
+        return beside(copy, name.mid(1, suffix - 1));
     }
 }
 
@@ -224,15 +250,14 @@ SettingsLock::SettingsLock(const QString &path, std::optional<std::chrono::milli
         return; // links in a loop name no file to write, and the write says so
     const bool waits = wait.has_value();
     const auto deadline = Clock::now() + wait.value_or(0ms);
-    const QString folder = folderOf(file);
     const QString own = ownLockFile(file);
     int fd = -1;
     QString why;
-    switch (lockFolder(folder, waits, deadline, &fd, &why)) {
+    switch (lockLockFile(own, true, waits, deadline, &fd, &why)) {
     case Outcome::Had:
-        m_held.push_back({ fd, folder });
-        m_shared = true;
-        had(folder);
+        m_held.push_back({ fd, own });
+        m_own = own;
+        had(own);
         break;
     case Outcome::Busy:
         m_busy = true;
@@ -240,33 +265,14 @@ SettingsLock::SettingsLock(const QString &path, std::optional<std::chrono::milli
     case Outcome::Absent:
         return; // no file can be written there either, and the write says why
     case Outcome::Failed:
-        complain(folder,
-            QStringLiteral("cannot lock the folder %1: %2; a settings file there is locked with a lock file beside it "
-                           "while it is written")
-                .arg(folder, why));
-        switch (lockLockFile(own, true, waits, deadline, &fd, &why)) {
-        case Outcome::Had:
-            m_held.push_back({ fd, own });
-            m_made = own;
-            m_shared = true;
-            had(own);
-            break;
-        case Outcome::Busy:
-            m_busy = true;
-            return;
-        case Outcome::Absent:
-        case Outcome::Failed:
-            complain(own,
-                QStringLiteral("cannot use the lock file %1: %2; %3 is written without a lock").arg(own, why, file));
-            break;
-        }
+        // Something that is not a lock file of the user's has the name: someone else's, never trusted.
+        complain(
+            own, QStringLiteral("cannot use the lock file %1: %2; %3 is written without a lock").arg(own, why, file));
         break;
     }
 
-    // Taken in one order by every writer, after the folder, so no two wait for each other.
-    for (const QString &other : QStringList { own } + earlierLockFiles(file)) {
-        if (other == m_made)
-            continue;
+    // Taken in one order by every writer, after ours, so no two wait for each other.
+    for (const QString &other : earlierLockFiles(file)) {
         switch (lockLockFile(other, false, waits, deadline, &fd, &why)) {
         case Outcome::Had:
             m_held.push_back({ fd, other });
@@ -291,13 +297,14 @@ SettingsLock::~SettingsLock() { release(); }
 void SettingsLock::release()
 {
     for (auto it = m_held.rbegin(); it != m_held.rend(); ++it) {
-        if (it->path == m_made)
+        // Removed while still held: a writer waiting for this file then finds the name no longer names it, and
+        // takes the lock file there now.
+        if (it->path == m_own)
             removeHeld(it->fd, it->path);
         ::close(it->fd); // releases it
     }
     m_held.clear();
-    m_made.clear();
-    m_shared = false;
+    m_own.clear();
 }
 
 QString SettingsLock::lockFile(const QString &path)
@@ -313,55 +320,52 @@ void SettingsLock::removeWhatWritersLeft(const QString &path)
         return;
     const QString own = ownLockFile(file);
     const QStringList copies = temporaryCopies(path);
-    QStringList left;
-    for (const QString &lock : QStringList { own } + earlierLockFiles(file)) {
+    QStringList earlier;
+    for (const QString &lock : earlierLockFiles(file)) {
         if (isLockFileAt(lock))
-            left << lock;
+            earlier << lock;
     }
-    if (copies.isEmpty() && left.isEmpty())
+    // A lock file of ours left by a stopped write goes as the lock is released.
+    if (copies.isEmpty() && earlier.isEmpty() && !isLockFileAt(own))
         return;
 
-    const SettingsLock lock(path, 0ms);
-    if (!lock.m_shared || !lock.m_everyFile)
+    // In the order the version before took them: its folder, then our lock file where there was one.
+    const FolderHold folder(folderOf(file));
+    if (folder.busy())
         return;
-    const QString folder = folderOf(file);
+    const SettingsLock lock(path, 0ms);
+    if (lock.m_own.isEmpty() || !lock.m_everyFile)
+        return;
     for (const QString &copy : copies) {
-        // A copy beside a link lies in another folder, whose own writers lock that folder.
-        int other = -1;
-        if (const QString at = folderOf(copy); at != folder) {
-            other = ::open(QFile::encodeName(at).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (other < 0)
+        // A copy beside a link was made for a file of that name, whose writers took the lock beside it.
+        const QString itsLock = ownLockFile(fileOfCopy(copy));
+        int fd = -1;
+        std::optional<FolderHold> itsFolder;
+        if (itsLock != own) {
+            QString why;
+            itsFolder.emplace(folderOf(copy));
+            if (itsFolder->busy() || lockLockFile(itsLock, true, true, Clock::now(), &fd, &why) != Outcome::Had)
                 continue;
-            if (::flock(other, LOCK_EX | LOCK_NB) != 0) {
-                ::close(other);
-                continue;
-            }
         }
         if (::unlink(QFile::encodeName(copy).constData()) == 0)
             warn(QStringLiteral("removed %1, left by a write that was stopped").arg(copy));
-        if (other >= 0)
-            ::close(other);
+        if (fd >= 0) {
+            removeHeld(fd, itsLock);
+            ::close(fd);
+        }
     }
 
     bool earlierRemoved = false;
     for (const Held &held : lock.m_held) {
-        if (!left.contains(held.path))
-            continue;
-        // This version's lock file goes without a word: one a writer has just made and not locked yet cannot
-        // be told from one left over, and that writer takes the lock again once the name is no longer its
-        // file's. In the folder's place it goes as the lock is released.
-        if (held.path == own) {
-            if (held.path != lock.m_made)
-                removeHeld(held.fd, held.path);
-        } else if (removeHeld(held.fd, held.path)) {
+        if (earlier.contains(held.path) && removeHeld(held.fd, held.path)) {
             warn(QStringLiteral("removed %1, the settings lock of an earlier version").arg(held.path));
             earlierRemoved = true;
         }
     }
     // The folders earlier versions made for their locks go once empty.
     if (earlierRemoved) {
-        for (const QString &earlier : earlierLockFolders())
-            ::rmdir(QFile::encodeName(earlier).constData());
+        for (const QString &earlierFolder : earlierLockFolders())
+            ::rmdir(QFile::encodeName(earlierFolder).constData());
         const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
         if (!cache.isEmpty())
             ::rmdir(QFile::encodeName(cache + QStringLiteral("/quenby")).constData());

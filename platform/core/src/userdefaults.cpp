@@ -8,7 +8,6 @@
 #include "platform/core/settingslock.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -247,7 +246,7 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const QString &name)
 {
     if (!isPlainFileName(name) || name == standard().domain())
         return nullptr;
-    if (!QDir().mkpath(directory()))
+    if (!makeUserFolder(directory()))
         return nullptr;
     return std::make_shared<UserDefaults>(name);
 }
@@ -421,7 +420,7 @@ bool UserDefaults::commit(std::optional<std::chrono::milliseconds> lockWait) con
     lock.unlock();
 
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!makeUserFolder(info.absolutePath()))
         return failed(ReportedFolder, QStringLiteral("cannot create the folder of %1").arg(path),
             QStringLiteral("; changes are kept in memory and written later"));
     const SettingsLock settingsLock(path, lockWait);

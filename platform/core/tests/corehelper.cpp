@@ -1,6 +1,8 @@
 // A small program the core tests run as a second process: it finds bundles from its own location
 // (and stops when one is missing), and reads and writes defaults as another program would.
+// PLATFORM_CORE_HELPER_FOLDER_LOCK_ERROR=<errno> makes every lock of a settings folder fail with that error.
 #include "platform/core/bundle.h"
+#include "platform/core/settingslock.h"
 #include "platform/core/userdefaults.h"
 
 #include <QCoreApplication>
@@ -35,6 +37,10 @@ UserDefaults *domain(const QString &name, std::shared_ptr<UserDefaults> &holder)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // As where the kernel or a security module refuses this program every lock of a folder.
+    std::optional<ScopedSettingsFolderLockFailure> folderLocksRefused;
+    if (const int error = qEnvironmentVariableIntValue("PLATFORM_CORE_HELPER_FOLDER_LOCK_ERROR"))
+        folderLocksRefused.emplace(error);
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     if (args.size() == 3 && args[0] == QLatin1String("bundle")) {

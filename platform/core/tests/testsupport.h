@@ -23,8 +23,8 @@ inline char *toString(const Value &v)
 }
 }
 
-// Another program's hold on settings: an exclusive flock on the folder that holds a settings file, or on a
-// lock file (made when missing).
+// Another program's hold on settings: an exclusive flock on a lock file (made when missing), or on a folder, as
+// the version before this one locked the folder that holds a settings file.
 class HeldLock {
 public:
     explicit HeldLock(const QString &path)
@@ -49,10 +49,6 @@ private:
     int m_fd;
     bool m_held = false;
 };
-
-// The folder whose lock every writer of the settings file at `path` takes: the one holding the file at the
-// end of its links.
-inline QString settingsFolder(const QString &path) { return QFileInfo(platform::resolvedFile(path)).absolutePath(); }
 
 // Whether a flock request on the file or folder at `path` waits for another's lock now (in any process).
 inline bool waitsForLock(const QString &path)

@@ -51,17 +51,9 @@ class UserDefaultsLockTest : public QObject {
     PrivateLockFolders m_lockFolders;
 
 private slots:
-    // Another program holds the settings by either lock every writer honours: the folder, or the lock file
-    // beside the file.
-    void heldLockNeverBlocksAndTheChangesFollow_data()
-    {
-        QTest::addColumn<bool>("folder");
-        QTest::newRow("the folder") << true;
-        QTest::newRow("the lock file beside the file") << false;
-    }
+    // Another program holds the settings by the lock every writer honours, the lock file beside the file.
     void heldLockNeverBlocksAndTheChangesFollow()
     {
-        QFETCH(bool, folder);
         QVERIFY(qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
         ScopedUserDefaultsDirectory dir;
         const QString path = dir.path() + "/shared.plist";
@@ -69,7 +61,7 @@ private slots:
         defaults.set("Names", Value("custom"));
         QVERIFY(defaults.synchronize()); // on the GUI thread a change is written by the writer thread
 
-        HeldLock other(folder ? dir.path() : platform::SettingsLock::lockFile(path));
+        HeldLock other(platform::SettingsLock::lockFile(path));
         QVERIFY(other.held());
         CapturedErrors errors;
         QElapsedTimer clock;
@@ -103,7 +95,7 @@ private slots:
     // another holds by another path to the same file, and the folder the links lead to holds nothing but
     // the file afterwards (nothing at all when the link names a folder or links in a loop name no file: neither is
     // written).
-    void writersByTwoPathsShareALockThatIsNotBesideTheFile_data()
+    void writersByTwoPathsShareALockAndLeaveNothingBesideTheFile_data()
     {
         QTest::addColumn<QStringList>("links"); // "<link>=<what it names>", below the home folder
         QTest::addColumn<QString>("first"); // "<folder>/<domain>" each writer comes by; the second may be none
@@ -126,7 +118,7 @@ private slots:
             << QStringList { "settings/shared.plist=../dotfiles/quenby.plist", "dotfiles/quenby.plist=/settings/shared.plist" }
             << "settings/shared" << QString() << "dotfiles" << QStringList { "inner", "quenby.plist" };
     }
-    void writersByTwoPathsShareALockThatIsNotBesideTheFile()
+    void writersByTwoPathsShareALockAndLeaveNothingBesideTheFile()
     {
         QFETCH(QStringList, links);
         QFETCH(QString, first);
@@ -144,7 +136,7 @@ private slots:
             // A link to a folder, or links in a loop, name no file to write: the change stays in memory.
             QCOMPARE(defaults.synchronize(), !second.isEmpty());
             if (!second.isEmpty()) {
-                HeldLock other(settingsFolder(home.filePath(second + ".plist")));
+                HeldLock other(platform::SettingsLock::lockFile(home.filePath(second + ".plist")));
                 QVERIFY(other.held());
                 defaults.set("Waited", Value(2));
                 QVERIFY2(!defaults.synchronize(std::chrono::milliseconds(50)), "written while the lock was held");

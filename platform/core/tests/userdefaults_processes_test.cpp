@@ -1,22 +1,29 @@
 // Settings written by several processes at once, and by a process killed in the middle of a write.
+#include "linkedhome.h"
 #include "platform/core/coding.h"
 #include "platform/core/plist.h"
+#include "platform/core/settingslock.h"
 #include "platform/core/userdefaults.h"
-#include "linkedhome.h"
 #include "testsupport.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using platform::ScopedUserDefaultsDirectory;
 using platform::UserDefaults;
@@ -71,6 +78,75 @@ private:
     QProcess m_second;
     QString m_said;
 };
+
+// Another account (uid and gid 65534) holding an exclusive flock on everything it can open among `paths`, until
+// this ends: a child process that gave up the superuser's ids, so the kernel weighs its rights as another
+// user's. Needs the superuser.
+class OtherAccountHolds {
+public:
+    explicit OtherAccountHolds(const QStringList &paths)
+    {
+        std::vector<QByteArray> encoded;
+        for (const QString &path : paths)
+            encoded.push_back(QFile::encodeName(path));
+        int ready[2];
+        int stop[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only system calls from here on: the test's other threads are not in this process.
+            ::close(ready[0]);
+            ::close(stop[1]);
+            char held = 0;
+            if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+                for (const QByteArray &path : encoded) {
+                    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+                    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                        ++held;
+                }
+            } else {
+                held = -1;
+            }
+            [[maybe_unused]] const auto told = ::write(ready[1], &held, 1);
+            char end;
+            [[maybe_unused]] const auto ended = ::read(stop[0], &end, 1); // until the test closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        m_stop = stop[1];
+        char held = -1;
+        if (m_pid > 0 && ::read(ready[0], &held, 1) == 1)
+            m_held = held;
+        ::close(ready[0]);
+    }
+    ~OtherAccountHolds()
+    {
+        if (m_stop >= 0)
+            ::close(m_stop);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    OtherAccountHolds(const OtherAccountHolds &) = delete;
+    OtherAccountHolds &operator=(const OtherAccountHolds &) = delete;
+
+    // How many of the paths it holds; -1 when it could not become the other account.
+    int held() const { return m_held; }
+
+private:
+    pid_t m_pid = -1;
+    int m_stop = -1;
+    int m_held = -1;
+};
+
+// Stores one key as the user would, by the helper writing in `folder`.
+bool writeKey(const QString &folder, const QString &key, const QString &text)
+{
+    QProcess writer;
+    writer.start(kHelper, { "set", folder, kSuite, key, text });
+    return writer.waitForFinished(kBound) && writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0;
+}
 
 // The environment of a writer: "shared" (the test's own), "none" (no runtime folder), "own" (a runtime folder
 // of its own, in `folder`).
@@ -198,6 +274,84 @@ private slots:
         QCOMPARE(entries.size(), 2 * kEntries);
     }
 
+    // Another account holds every lock it can open around the settings: the folder that holds the file (0755, as
+    // many homes and ~/.config are on older installs and shared machines; a dotfiles folder a link leads to), that
+    // file and its folder where the link lies. A write of the user's ends at once, its key stored, and nothing
+    // is said of a lock.
+    void anotherAccountCannotHoldAWrite_data()
+    {
+        QTest::addColumn<QString>("by"); // the folder the writer finds the suite in
+        QTest::newRow("the settings folder") << "settings";
+        QTest::newRow("a linked dotfiles folder") << "linked";
+    }
+    void anotherAccountCannotHoldAWrite()
+    {
+        QFETCH(QString, by);
+        if (::geteuid() != 0)
+            QSKIP("acting as a second account needs the superuser; the suite runs as one in CI");
+        QTemporaryDir home;
+        const QString file = kSuite + QStringLiteral(".plist");
+        for (const char *folder : { "settings", "linked", "dotfiles" })
+            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        for (const QString &folder :
+            { home.path(), home.filePath("settings"), home.filePath("linked"), home.filePath("dotfiles") })
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(QFile::link("../dotfiles/" + file, home.filePath("linked/" + file)));
+        const QString real = home.filePath(by == "linked" ? "dotfiles" : "settings");
+        QVERIFY(writeKey(home.filePath(by), "Names", "custom"));
+        // As a user's file is under the usual umask: the other account can open it, and holds it too.
+        QVERIFY(::chmod(QFile::encodeName(real + u'/' + file).constData(), 0644) == 0);
+
+        const OtherAccountHolds other({ real, real + u'/' + file, home.filePath(by),
+            platform::SettingsLock::lockFile(real + u'/' + file), home.path() });
+        QVERIFY2(other.held() >= 3, qPrintable(QStringLiteral("the other account holds %1 locks").arg(other.held())));
+        QProcess writer;
+        writer.start(kHelper, { "set", home.filePath(by), kSuite, "Mine", "stored" });
+        QVERIFY2(writer.waitForFinished(kBound), "the write waited for the other account");
+        const QString said = QString::fromLocal8Bit(writer.readAllStandardError());
+        QVERIFY2(
+            writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0 && said.isEmpty(), qPrintable(said));
+        const auto dict = stored(real);
+        QVERIFY(dict);
+        QCOMPARE(dict->at("Mine"), Value("stored"));
+        QCOMPARE(dict->at("Names"), Value("custom"));
+        QCOMPARE(everythingIn(real), QStringList { file });
+    }
+
+    // Two writers adding to one list, one of them where the kernel refuses every lock of a folder (a file system
+    // or security module that does, for that program alone), in a folder only the user may read and in one
+    // others may: they take the same lock all the same, and keep all 300 entries.
+    void writersWhoseFolderLocksFareDifferentlyLoseNothing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("a folder of the user's alone") << 0700;
+        QTest::newRow("a folder others may read") << 0755;
+    }
+    void writersWhoseFolderLocksFareDifferentlyLoseNothing()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir home;
+        QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), mode_t(mode)) == 0);
+        QProcessEnvironment refused = QProcessEnvironment::systemEnvironment();
+        refused.insert(QStringLiteral("PLATFORM_CORE_HELPER_FOLDER_LOCK_ERROR"), QString::number(ENOLCK));
+        constexpr int kEntries = 150;
+        TwoWriters writers({ "append", home.path(), kSuite, "List", "granted", QString::number(kEntries) },
+            { "append", home.path(), kSuite, "List", "refused", QString::number(kEntries) },
+            QProcessEnvironment::systemEnvironment(), refused);
+        QVERIFY(writers.succeeded());
+        const auto dict = stored(home.path());
+        QVERIFY(dict && dict->count("List"));
+        const auto *list = dict->at("List").toArray();
+        QVERIFY(list);
+        QSet<QString> entries;
+        for (const Value &entry : *list)
+            entries.insert(entry.toString().value_or(QString()));
+        QCOMPARE(list->size(), size_t(2 * kEntries));
+        QCOMPARE(entries.size(), 2 * kEntries);
+        QCOMPARE(everythingIn(home.path()), QStringList { kSuite + QStringLiteral(".plist") });
+        QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
+    }
+
     // A writer killed at any moment leaves the old file or the new one, never a broken or emptied one.
     void killedWriterLeavesAWholeFile()
     {
@@ -229,16 +383,17 @@ private slots:
         QCOMPARE(suite->string("Names"), std::optional<QString>("custom"));
     }
 
-    // Beside a temporary copy left by a writer killed between writing and renaming it, files a user keeps by
-    // hand under names like the settings' own: the next reader removes the copy and leaves every other file
-    // as it was, a copy named the way earlier versions named them included (it cannot be told from a
-    // user's file).
+    // Beside a temporary copy and the lock file left by a writer killed between writing and renaming it, files a
+    // user keeps by hand under names like the settings' own: the next reader removes the copy and the lock file
+    // and leaves every other file as it was, a copy named the way earlier versions named them included (it cannot be
+    // told from a user's file).
     void onlyAKilledWritersCopyIsRemoved()
     {
         ScopedUserDefaultsDirectory dir;
         const QString domain = QStringLiteral("com.velmorn.quenby");
         const QString prefix = QStringLiteral(".com.velmorn.quenby.plist.");
-        const auto copies = [&] { return QDir(dir.path()).entryList({ prefix + '*' }, QDir::Files | QDir::Hidden); };
+        const auto copies
+            = [&] { return QDir(dir.path()).entryList({ prefix + "quenby-temporary-*" }, QDir::Files | QDir::Hidden); };
         // Writers killed at random moments until one dies between making its copy and renaming it.
         for (int kill = 0; kill < 500 && copies().isEmpty(); ++kill) {
             QProcess writer;
@@ -253,6 +408,8 @@ private slots:
         const QStringList left = copies();
         QVERIFY2(left.size() == 1, qPrintable("no writer, or more than one, left a copy: " + left.join(' ')));
         const QString stale = dir.path() + u'/' + left.first();
+        const QString lock = platform::SettingsLock::lockFile(dir.path() + u'/' + domain + QStringLiteral(".plist"));
+        QVERIFY2(QFile::exists(lock), "the writer killed while writing left no lock file");
 
         const QStringList kept { prefix + "backup", prefix + "old", prefix + "2024", prefix + "k3j2h1" };
         for (const QString &name : kept) {
@@ -263,6 +420,7 @@ private slots:
         QVERIFY(suite);
         QVERIFY(suite->integer("Counter") > 0);
         QVERIFY2(!QFile::exists(stale), qPrintable(stale));
+        QVERIFY2(!QFile::exists(lock), qPrintable(lock));
         for (const QString &name : kept) {
             QFile file(dir.path() + u'/' + name);
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name + " was removed"));

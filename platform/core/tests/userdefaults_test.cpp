@@ -53,6 +53,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// An empty lock file as every version of the program makes them: 0600.
+bool writeLockFile(const QString &path)
+{
+    return writeFile(path, "") && ::chmod(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
 // A file as some program left it a minute ago, long past any save in progress.
 bool writeOldFile(const QString &path, const QByteArray &bytes)
 {
@@ -430,11 +436,11 @@ private slots:
         QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("new"));
     }
 
-    // A writer killed between making its temporary copy and renaming it leaves the copy, and one that could
-    // not lock the folder its lock file; the next program to read the domain removes them, and the empty lock
-    // file earlier versions kept beside the file, and nothing else: not another file's, not a name that only
-    // looks like one (copies named as earlier versions did included: a user may keep such a name), and
-    // nothing while another program holds the lock (it may be writing one).
+    // A writer killed between making its temporary copy and renaming it leaves the copy, and its lock file;
+    // the next program to read the domain removes them, and the empty lock file earlier versions kept beside
+    // the file, and nothing else: not another file's, not a name that only looks like one (copies named as
+    // earlier versions did included: a user may keep such a name), and nothing while another writer holds
+    // the lock, or a writer of the version before, which locked the folder, holds that (it may be writing one).
     void staleTemporaryCopiesGoAtTheFirstRead_data()
     {
         QTest::addColumn<QString>("name");
@@ -444,6 +450,7 @@ private slots:
         QTest::newRow("an earlier version's lock") << ".shared.plist.lock" << true << 2;
         QTest::newRow("the lock file of a stopped write") << ".shared.plist.quenby-lock" << true << 1;
         QTest::newRow("a file named as that lock, with something in it") << ".shared.plist.lock=<plist>" << false << 1;
+        QTest::newRow("a file named as that lock, others may open") << ".shared.plist.lock=" << false << 1;
         QTest::newRow("a backup kept by hand") << ".shared.plist.backup" << false << 1;
         QTest::newRow("a year") << ".shared.plist.2024" << false << 1;
         QTest::newRow("named as earlier versions named copies") << ".shared.plist.3w5e11264sgsf" << false << 1;
@@ -462,18 +469,20 @@ private slots:
         QFETCH(int, said);
         ScopedUserDefaultsDirectory dir;
         UserDefaults("shared").set("Names", Value("custom"));
-        // "<name>=<contents>"; a name alone holds "<plist>", and a lock nothing.
+        // "<name>=<contents>"; a name alone holds "<plist>", and a lock nothing, as earlier versions made it (0600);
+        // any other file others may read (0644).
         const QString path = dir.path() + u'/' + name.section(u'=', 0, 0);
         const QString copy = dir.path() + "/.shared.plist.quenby-temporary-00000000deadbeef";
         QVERIFY(writeFile(copy, "<plist>"));
-        QVERIFY(writeFile(path,
-            name.contains(u'=') ? name.section(u'=', 1).toUtf8()
-                                : QByteArray(name.endsWith("lock") ? "" : "<plist>")));
-        {
-            HeldLock other(dir.path());
+        QVERIFY(name.endsWith("lock")
+                ? writeLockFile(path)
+                : writeFile(path, name.contains(u'=') ? name.section(u'=', 1).toUtf8() : "<plist>")
+                    && ::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        for (const QString &held : { platform::SettingsLock::lockFile(dir.path() + "/shared.plist"), dir.path() }) {
+            HeldLock other(held);
             QVERIFY(other.held());
             QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
-            QVERIFY2(QFile::exists(copy), "removed while another program held the lock");
+            QVERIFY2(QFile::exists(copy), qPrintable("removed while another writer held " + held));
             QVERIFY(QFile::exists(path));
         }
 
@@ -514,7 +523,7 @@ private slots:
         const QString stale = home.filePath("dotfiles/.quenby.plist.quenby-temporary-00000000deadbeef");
         const QString besideTheLink = home.filePath("settings/.shared.plist.quenby-temporary-0123456789abcdef");
         const QString earlierLock = home.filePath("dotfiles/.quenby.plist.lock");
-        QVERIFY(writeFile(stale, "<plist>") && writeFile(besideTheLink, "<plist>") && writeFile(earlierLock, ""));
+        QVERIFY(writeFile(stale, "<plist>") && writeFile(besideTheLink, "<plist>") && writeLockFile(earlierLock));
         // What the user keeps there, ours in name only included.
         QMap<QString, QByteArray> kept;
         for (const char *name :
@@ -532,7 +541,7 @@ private slots:
         // Writers lock the file the links name, whatever path they came by; while one holds that lock, its
         // copy may be one being written, and stays.
         {
-            HeldLock writer(settingsFolder(real));
+            HeldLock writer(platform::SettingsLock::lockFile(real));
             QVERIFY(writer.held());
             QCOMPARE(UserDefaults("shared").string("Names"), std::optional<QString>("custom"));
             QVERIFY2(QFile::exists(stale) && QFile::exists(earlierLock), "removed while a writer held the file's lock");
@@ -599,7 +608,7 @@ private slots:
     }
 
     // Whatever the runtime folder and the cache are (missing, unfit, someone else's, a link into the dotfiles),
-    // settings are written all the same: their lock is the settings folder's, so nothing is made in either,
+    // settings are written all the same: their lock lies beside the file, so nothing is made in either,
     // nothing is said, and the dotfiles hold nothing but the file.
     void theRuntimeFolderAndTheCacheDoNoHarm_data()
     {
@@ -664,51 +673,111 @@ private slots:
         QCOMPARE(home.changedLink(), QString());
     }
 
-    // Where the settings folder cannot be locked, each write locks a file beside the settings file, made for it
-    // and removed after it; that is said once for the folder, however many files and writes meet it. Where
-    // that file cannot be had either (a folder in its place, or a link, which is never followed), the write
-    // goes on without a lock, said once per cause.
-    void aFolderThatCannotBeLockedIsSaidOncePerCause()
+    // The folders settings go in are made for the user alone (0700, as XDG asks of folders made for a user's
+    // files), each one that was missing, whatever the umask would let others have; a folder that was there
+    // keeps its mode. Opening a suite makes them as a first write does.
+    void foldersMadeForSettingsAreTheUsersAlone_data()
     {
-        platform::ScopedSettingsFolderLockFailure refused(ENOLCK);
-        ScopedUserDefaultsDirectory dir;
-        const QString sharedLock = platform::SettingsLock::lockFile(dir.path() + "/shared.plist");
-        CapturedErrors errors;
-        UserDefaults shared("shared");
-        UserDefaults other("other");
-        for (int i = 1; i <= 5; ++i) {
-            shared.set("N", Value(i));
-            other.set("N", Value(i));
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<bool>("configThere"); // the folder above, 0755, made before
+        QTest::addColumn<bool>("bySuite");
+        QTest::newRow("umask 022, by a write") << 022 << false << false;
+        QTest::newRow("umask 022, by a suite") << 022 << false << true;
+        QTest::newRow("umask 000, by a write") << 0 << false << false;
+        QTest::newRow("umask 002, the folder above there already") << 02 << true << false;
+    }
+    void foldersMadeForSettingsAreTheUsersAlone()
+    {
+        QFETCH(int, umask);
+        QFETCH(bool, configThere);
+        QFETCH(bool, bySuite);
+        QTemporaryDir home;
+        const QString config = home.filePath("config");
+        if (configThere)
+            QVERIFY(QDir().mkdir(config) && ::chmod(QFile::encodeName(config).constData(), 0755) == 0);
+        const mode_t previous = ::umask(mode_t(umask));
+        {
+            ScopedUserDefaultsDirectory dir(config + "/quenby");
+            if (bySuite)
+                QVERIFY(UserDefaults::suite(kSuite));
+            else
+                UserDefaults("shared").set("N", Value(1));
         }
-        QCOMPARE(everythingIn(dir.path()), QStringList({ "other.plist", "shared.plist" }));
-        QVERIFY(QDir().mkdir(sharedLock));
-        shared.set("N", Value(6));
-        shared.set("N", Value(7));
-        QVERIFY(QDir().rmdir(sharedLock));
-        QVERIFY(QFile::link(dir.path() + "/nowhere", sharedLock));
-        shared.set("N", Value(8));
-        shared.set("N", Value(9));
-        // Written without the lock all the same.
-        QCOMPARE(UserDefaults("shared").integer("N"), 9);
-        QCOMPARE(UserDefaults("other").integer("N"), 5);
-
-        const QStringList said = errors.lines();
-        QVERIFY2(said.size() == 3, qPrintable(said.join('\n')));
-        QCOMPARE(said.filter("cannot lock the folder " + settingsFolder(sharedLock) + ": "
-                     + QString::fromLocal8Bit(std::strerror(ENOLCK)))
-                     .size(),
-            1);
-        QCOMPARE(said.filter(sharedLock + ": " + QString::fromLocal8Bit(std::strerror(EISDIR))).size(), 1);
-        QCOMPARE(said.filter(sharedLock + ": " + QString::fromLocal8Bit(std::strerror(ELOOP))).size(), 1);
+        ::umask(previous);
+        const auto modeOf = [](const QString &path) {
+            struct stat st { };
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QCOMPARE(modeOf(config), configThere ? 0755 : 0700);
+        QCOMPARE(modeOf(config + "/quenby"), 0700);
     }
 
-    // Two writers of one file, each adding its entries to one list at once, lose none, whether they lock the
-    // folder or, where it cannot be locked, a lock file beside the file, which is gone once they are done.
+    // Where the lock file's name is taken by something that is not an empty file of the user's (a folder, a link,
+    // a file with something in it, another account's file), the write goes on without a lock, said once per cause
+    // however many writes meet it, and what is there stays as it was: never followed, written or removed.
+    void aLockFileThatCannotBeHadIsSaidOncePerCause_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("a link to a file of the user's") << "link" << QString::fromLocal8Bit(std::strerror(ELOOP));
+        QTest::newRow("a link to nowhere") << "dangling" << QString::fromLocal8Bit(std::strerror(ELOOP));
+        QTest::newRow("a file with something in it") << "full"
+                                                     << "not an empty file of the user's alone";
+        QTest::newRow("an empty file others may open") << "open"
+                                                       << "not an empty file of the user's alone";
+        QTest::newRow("another account's empty file") << "foreign"
+                                                      << "not an empty file of the user's alone";
+    }
+    void aLockFileThatCannotBeHadIsSaidOncePerCause()
+    {
+        QFETCH(QString, there);
+        QFETCH(QString, cause);
+        if (there == "foreign" && ::geteuid() != 0)
+            QSKIP("giving a file to another account needs the superuser");
+        ScopedUserDefaultsDirectory dir;
+        const QString lock = platform::SettingsLock::lockFile(dir.path() + "/shared.plist");
+        const QString target = dir.path() + "/target";
+        QVERIFY(writeFile(target, ""));
+        if (there == "folder")
+            QVERIFY(QDir().mkdir(lock));
+        if (there == "link")
+            QVERIFY(QFile::link(target, lock));
+        if (there == "dangling")
+            QVERIFY(QFile::link(dir.path() + "/nowhere", lock));
+        if (there == "full")
+            QVERIFY(writeFile(lock, "kept"));
+        if (there == "open")
+            QVERIFY(writeFile(lock, "") && ::chmod(QFile::encodeName(lock).constData(), 0644) == 0);
+        if (there == "foreign")
+            QVERIFY(writeLockFile(lock) && ::chown(QFile::encodeName(lock).constData(), 65534, 65534) == 0);
+        const QStringList before = everythingIn(dir.path());
+
+        CapturedErrors errors;
+        UserDefaults shared("shared");
+        for (int i = 1; i <= 5; ++i)
+            shared.set("N", Value(i));
+        // Written without the lock all the same.
+        QCOMPARE(UserDefaults("shared").integer("N"), 5);
+        const QStringList said = errors.lines();
+        QVERIFY2(said.size() == 1 && said.first().contains("cannot use the lock file " + lock + ": " + cause),
+            qPrintable(said.join('\n')));
+        const QStringList after = everythingIn(dir.path());
+        QCOMPARE(QSet<QString>(after.cbegin(), after.cend()),
+            QSet<QString>(before.cbegin(), before.cend()) << "shared.plist");
+        QCOMPARE(readFile(target), QByteArray());
+        QVERIFY2(!QFileInfo::exists(dir.path() + "/nowhere"), "a file was made through the link");
+        if (there == "full")
+            QCOMPARE(readFile(lock), QByteArray("kept"));
+    }
+
+    // Two writers of one file, each adding its entries to one list at once, lose none, whether or not the
+    // kernel lets them lock folders, and say nothing; the lock file they share is gone once they are done.
     void twoWritersOfOneListLoseNoEntries_data()
     {
-        QTest::addColumn<int>("refused"); // the error locking the folder gives; 0: none
-        QTest::newRow("the folder locked") << 0;
-        QTest::newRow("a lock file in the place of the folder") << ENOLCK;
+        QTest::addColumn<int>("refused"); // the error locking a folder gives; 0: none
+        QTest::newRow("folders can be locked") << 0;
+        QTest::newRow("folders cannot be locked") << ENOLCK;
     }
     void twoWritersOfOneListLoseNoEntries()
     {
@@ -734,12 +803,11 @@ private slots:
         QCOMPARE(list->size(), 2 * kEntries);
         QCOMPARE(QSet<QString>(list->cbegin(), list->cend()).size(), 2 * kEntries);
         QCOMPARE(everythingIn(dir.path()), QStringList { "shared.plist" });
-        const QStringList said = errors.lines();
-        QVERIFY2(said.size() == (refused ? 1 : 0), qPrintable(said.join('\n')));
+        QCOMPARE(errors.lines(), QStringList());
     }
 
     // A writer still at work holding a lock file: an earlier version's during an upgrade (beside the file, in
-    // the runtime folder or under the cache), or one that could not lock the folder. Its copy may be one
+    // the runtime folder or under the cache), or one of this version's. Its copy may be one
     // being written: nothing of it is removed, and a write waits for it. Once it is done, the next start
     // removes its copy and its lock file, and the folder an earlier version made for its locks once empty.
     void aWriterHoldingALockFileIsWaitedFor_data()
@@ -748,7 +816,7 @@ private slots:
         QTest::newRow("an earlier version's, beside the file") << "beside";
         QTest::newRow("an earlier version's, in the runtime folder") << "runtime";
         QTest::newRow("an earlier version's, under the cache") << "cache";
-        QTest::newRow("one made in the place of the folder") << "own";
+        QTest::newRow("this version's") << "own";
     }
     void aWriterHoldingALockFileIsWaitedFor()
     {
@@ -771,7 +839,7 @@ private slots:
             QVERIFY(QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
             lock = folder + u'/' + named;
         }
-        QVERIFY(writeFile(lock, ""));
+        QVERIFY(writeLockFile(lock));
         const QString copy = dir.path() + "/.shared.plist.quenby-temporary-00000000deadbeef";
         QVERIFY(writeFile(copy, "<plist>"));
 
@@ -864,10 +932,11 @@ private slots:
         defaults.set("First", Value(1));
         CapturedErrors errors;
         std::jthread writer;
-        std::optional<HeldLock> other(std::in_place, folder);
+        const QString lock = platform::SettingsLock::lockFile(folder + "/shared.plist");
+        std::optional<HeldLock> other(std::in_place, lock);
         QVERIFY(other->held());
         writer = std::jthread([&] { defaults.set("Waited", Value(2)); });
-        QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(folder), kBound);
+        QTRY_VERIFY_WITH_TIMEOUT(waitsForLock(lock), kBound);
         guard.reset();
         QVERIFY2(QFileInfo(folder).isDir(), "the folder went while a write into it was under way");
         other.reset();

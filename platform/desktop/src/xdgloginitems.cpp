@@ -262,7 +262,7 @@ LoginResult XdgLoginItems::registerService(const LoginService &service)
         qCInfo(lcLoginItems).noquote() << path << "was" << entry.why << "- moved it to" << aside;
     }
 
-    if (!QDir().mkpath(m_autostartDirectory))
+    if (!makeUserFolder(m_autostartDirectory))
         return LoginResult::failure(QStringLiteral("cannot create %1").arg(m_autostartDirectory));
     // Installing puts the application's icon in the icon theme under the main bundle's identifier.
     const auto main = readBundle(m_mainBundlePath);

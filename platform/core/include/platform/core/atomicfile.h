@@ -60,6 +60,11 @@ QString resolvedFile(const QString &path);
 /// caller knows whether a writer may still be at work on one.
 QStringList temporaryCopies(const QString &path);
 
+/// Makes the folder at `path` and each missing folder above it, 0700 (less the umask) as folders made for a
+/// user's own files are, so no other account reads what is kept there; a folder already there keeps its mode.
+/// True when a folder is at `path` afterwards (links followed). Any thread.
+bool makeUserFolder(const QString &path);
+
 /// Moves whatever is at the path (a file, a folder, a link) out of the way, beside it, to
 /// `<path>.<label>-<yyyyMMdd'T'HHmmss>` (with `-2`, `-3`... when that name is taken), never over anything
 /// else. The new path, or empty when it could not be moved. Any thread.

@@ -10,28 +10,24 @@ namespace platform {
 
 /// The lock every writer of one settings file holds for one read-modify-write of it.
 ///
-/// It is an exclusive `flock` on the folder that holds the file at the end of the links, so every writer takes
-/// the same lock, in this process or another, whatever path it reached the file by and whatever its
-/// environment (a runtime folder or none, cron, `sudo -u`), and it makes no file: nothing of the program's is
-/// left beside settings kept with dotfiles. Writers of two files in one folder share it. On a network file
-/// system the kernel locks a folder for the writers of one machine only.
+/// It is an exclusive `flock` on `lockFile(path)`, `.<file>.quenby-lock` beside the file at the end of the links,
+/// made for the write (0600, never through a link) when it is not there and removed after it. Every writer takes
+/// it, in this process or another, whatever path it reached the file by and whatever its environment (a runtime
+/// folder or none, cron, `sudo -u`), and whether or not the kernel lets it lock folders; nothing of it is left
+/// beside settings kept with dotfiles. Only the user's own processes can open it, so no other account can hold
+/// up a write, and on a network file system the kernel takes it on the server. A name there that is not an empty
+/// regular file of the user's is someone else's: never opened for writing, never locked, never removed; the
+/// write goes on without a lock (said once per cause), as it does where no file can be made there.
 ///
-/// A folder that cannot be locked (the kernel or a security module refuses it; said once per folder and
-/// cause): the lock is `lockFile(path)` instead, made for the write and removed after it (taken, checked to
-/// be still the file of that name, else taken again). When that cannot be had either (said once per cause),
-/// the write goes on without a lock.
-///
-/// Holding the lock, a writer also takes every lock file already there that another writer may hold (it
-/// never makes one): `lockFile(path)` (another program holding the settings, or a writer that could not lock
-/// the folder) and those earlier versions kept: `.<file>.lock` beside the file, and `<file>-<SHA-256 of its
-/// path>.lock` in `$XDG_RUNTIME_DIR/quenby` or `$XDG_CACHE_HOME/quenby/locks`. Readers take no lock: writes
-/// are atomic renames. Any thread.
+/// Holding the lock, a writer also takes the lock files earlier versions kept, where there are any (it never
+/// makes one): `.<file>.lock` beside the file, and `<file>-<SHA-256 of its path>.lock` in `$XDG_RUNTIME_DIR/quenby`
+/// or `$XDG_CACHE_HOME/quenby/locks`. Readers take no lock: writes are atomic renames. Any thread.
 class SettingsLock {
 public:
     /// Takes the lock of the settings file at `path`, waiting up to `wait` for other writers (none: as long
     /// as they hold it).
     SettingsLock(const QString &path, std::optional<std::chrono::milliseconds> wait);
-    /// Releases it, removing the lock file made for this write.
+    /// Releases it, removing the lock file.
     ~SettingsLock();
     SettingsLock(const SettingsLock &) = delete;
     SettingsLock &operator=(const SettingsLock &) = delete;
@@ -39,15 +35,15 @@ public:
     /// Another writer held the lock for longer than the wait: nothing is held.
     bool busy() const { return m_busy; }
 
-    /// The lock file beside the file at the end of `path`'s links, `.<file>.quenby-lock`: where a writer that
-    /// cannot lock the folder locks, and where another program may hold the settings. Empty when the links go
-    /// round in a loop.
+    /// The lock file beside the file at the end of `path`'s links, `.<file>.quenby-lock`. Empty when the links
+    /// go round in a loop.
     static QString lockFile(const QString &path);
 
     /// Removes what writers left beside the file at `path` and in earlier versions' lock folders: the
-    /// temporary copies of writes that were stopped, a lock file made for one, and earlier versions' lock
-    /// files. Only while the lock and every lock file there are had at once without waiting, so no writer is
-    /// at work on any of them; the lock is taken only when there is something to remove.
+    /// temporary copies of writes that were stopped, the lock file of one, and earlier versions' lock files.
+    /// Only while the lock and every earlier lock file there are had at once without waiting, and no writer of
+    /// the version before, which locked the folder instead, holds it: so no writer is at work on any of them.
+    /// The lock is taken only when there is something to remove.
     static void removeWhatWritersLeft(const QString &path);
 
 private:
@@ -58,17 +54,15 @@ private:
     void release();
 
     std::vector<Held> m_held;
-    // Made for this write, and removed after it.
-    QString m_made;
+    // The lock every writer shares; removed as it is released.
+    QString m_own;
     bool m_busy = false;
-    // The lock every writer shares (the folder, or the lock file made in its place) is ours.
-    bool m_shared = false;
-    // Every lock file that was there is held too.
+    // Every earlier version's lock file that was there is held too.
     bool m_everyFile = true;
 };
 
-/// Makes every lock of a settings folder in this process fail with the system error `error` while it lives
-/// (tests), as on a file system or under a security module that refuses to lock folders.
+/// Makes every lock of a folder that holds settings fail in this process with the system error `error` while it
+/// lives (tests), as on a file system or under a security module that refuses to lock folders.
 class ScopedSettingsFolderLockFailure {
 public:
     explicit ScopedSettingsFolderLockFailure(int error);
