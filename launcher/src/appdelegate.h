@@ -7,8 +7,8 @@
 
 namespace quenbylauncher {
 
-/// The launcher's whole job: start the application that contains it unless that already runs, then
-/// wait until the application tells it to quit with "killme" (its bundle identifier as object).
+/// The launcher's whole job: start the application that contains it unless that already runs in this
+/// session, then wait until the application tells it to quit with "killme" (its bundle identifier as object).
 ///
 /// Main thread only. Ending is asked for with `terminationRequested`; the program entry ends the
 /// event loop with that status.

@@ -53,6 +53,22 @@ private slots:
         QCOMPARE(ended.count(), 1);
     }
 
+    // The user's copy in another session (another seat, a remote desktop) is not this session's.
+    void opensTheApplicationWhenItRunsOnlyInAnotherSession()
+    {
+        Fixture f;
+        f.workspace.setRunningElsewhere({ running("com.velmorn.quenby") });
+        AppDelegate delegate(kInside);
+        QSignalSpy ended(&delegate, &AppDelegate::terminationRequested);
+        delegate.applicationDidFinishLaunching();
+        QCOMPARE(f.workspace.openedApplications(), QStringList { "/opt/Quenby.app" });
+        drain();
+        QCOMPARE(ended.count(), 0);
+        f.center.receive({ "killme", "com.velmorn.quenby" });
+        drain();
+        QCOMPARE(ended.count(), 1);
+    }
+
     void opensTheApplicationAndWaitsForItsKillMe_data()
     {
         QTest::addColumn<QString>("name");

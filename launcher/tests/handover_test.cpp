@@ -1,9 +1,11 @@
 #include "../../platform/core/tests/copytree.h"
+#include "../../platform/desktop/tests/dbusmock.h"
 #include "platform/core/plist.h"
 #include "platform/desktop/dbusdistributednotificationcenter.h"
 #include "platform/desktop/linuxworkspace.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,8 +14,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using platform::Value;
@@ -21,6 +26,7 @@ using platform::Value;
 namespace {
 const QString kBin = QStringLiteral(QUENBY_BIN_DIR);
 const QString kBuiltLauncher = kBin + "/Quenby.app/Contents/Library/LoginItems/QuenbyLauncher.app";
+const QString kIdentifier = QStringLiteral("com.velmorn.quenby");
 // For a process to start, find the others and talk over the bus: only a hang reaches it, a busy machine stays far
 // inside it.
 constexpr int kBound = 60000;
@@ -82,9 +88,11 @@ struct Installation {
         return count;
     }
 
-    void prepare(QProcess &process, bool handOver = true) const
+    // A process of the session whose bus is `session`.
+    void prepare(QProcess &process, const DBusMock &session, bool handOver = true) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", session.address());
         env.insert("QUENBY_FAKE_APP_LOG", log);
         env.insert("QUENBY_FAKE_APP_HANDOVER", handOver ? "1" : "0");
         process.setProcessEnvironment(env);
@@ -95,25 +103,64 @@ struct Installation {
     QString app, launcher, log;
     bool ok = false;
 };
+
+// The process that holds the application's name on a session's bus (each copy claims it on its own bus);
+// 0 when nothing holds it.
+qint64 copyOn(const DBusMock &session)
+{
+    const QDBusReply<uint> pid = session.bus().interface()->servicePid(kIdentifier);
+    return pid.isValid() ? pid.value() : 0;
 }
 
+// Sets environment variables for what this process starts, until it goes.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(std::vector<std::pair<const char *, QString>> values)
+    {
+        for (const auto &[name, value] : values) {
+            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+            qputenv(name, value.toUtf8());
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto &[name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> m_saved;
+};
+}
+
+// The user's session (the bus its launcher and applications meet on) and, in some cases, another session of
+// the same user (logged in twice: a local and a remote desktop, two seats), each with a bus of its own,
+// started anew for each case so that no copy of an earlier case holds the name.
 class HandOverTest : public QObject {
     Q_OBJECT
-private slots:
-    void initTestCase()
-    {
-        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "needs a session bus (dbus-run-session)");
-    }
 
+    std::unique_ptr<DBusMock> m_session;
+    std::unique_ptr<DBusMock> m_otherSession;
+
+private slots:
     void init()
     {
-        // The launcher looks for the application among all of the user's processes. In its own process
-        // namespace (see main) this test sees only what it started; without one, a Quenby started
-        // elsewhere (a developer's session, another checkout's test) would make every case quit early.
-        for (const auto &running : platform::LinuxWorkspace().runningApplications())
-            QVERIFY2(running.bundleIdentifier.value_or(QString()) != QLatin1String("com.velmorn.quenby"),
-                qPrintable("another Quenby is running and no private process namespace could be made: "
-                    + running.bundlePath));
+        m_session = std::make_unique<DBusMock>();
+        m_otherSession = std::make_unique<DBusMock>();
+        QVERIFY2(m_session->startBus(), qPrintable(m_session->error()));
+        QVERIFY2(m_otherSession->startBus(), qPrintable(m_otherSession->error()));
+    }
+
+    void cleanup()
+    {
+        m_session.reset();
+        m_otherSession.reset();
     }
 
     void buildPlacesTheLauncherInsideTheApplication()
@@ -147,7 +194,7 @@ private slots:
         const Installation inst(name);
         QVERIFY(inst.ok);
         QProcess launcher;
-        inst.prepare(launcher);
+        inst.prepare(launcher, *m_session);
         launcher.start(inst.launcher);
         QVERIFY(launcher.waitForStarted(kBound));
         QVERIFY2(launcher.waitForFinished(kBound), "the launcher did not quit");
@@ -166,13 +213,13 @@ private slots:
         const Installation inst(name);
         QVERIFY(inst.ok);
         QProcess application;
-        inst.prepare(application);
+        inst.prepare(application, *m_session);
         application.start(inst.app + "/Contents/MacOS/Quenby");
         // Its hand-over found no launcher and posted nothing; only the launcher's own check can end it now.
         QTRY_COMPARE_WITH_TIMEOUT(inst.countInLog("ready"), 1, kBound);
 
         QProcess launcher;
-        inst.prepare(launcher);
+        inst.prepare(launcher, *m_session);
         launcher.start(inst.launcher);
         QVERIFY2(launcher.waitForFinished(kBound), "the launcher did not quit");
         QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
@@ -183,18 +230,93 @@ private slots:
         QVERIFY(application.waitForFinished(kBound));
     }
 
+    // The same user logged in twice: the copy in the other session has its name on its own bus and runs the
+    // same bundle's program, all that the launcher of this session could see of it.
+    void aCopyInAnotherSessionDoesNotStopIt()
+    {
+        const Installation inst;
+        QVERIFY(inst.ok);
+        QProcess elsewhere;
+        inst.prepare(elsewhere, *m_otherSession);
+        elsewhere.start(inst.app + "/Contents/MacOS/Quenby");
+        QTRY_COMPARE_WITH_TIMEOUT(inst.countInLog("ready"), 1, kBound);
+        QCOMPARE(copyOn(*m_otherSession), elsewhere.processId());
+
+        QProcess launcher;
+        inst.prepare(launcher, *m_session);
+        launcher.start(inst.launcher);
+        QVERIFY2(launcher.waitForFinished(kBound), "the launcher did not quit");
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launcher.exitCode(), 0);
+        // It quit on the killme of the copy it started, which took the name on this session's bus before.
+        const qint64 started = copyOn(*m_session);
+        QVERIFY2(started != 0, "no copy runs in this session");
+        QVERIFY(started != elsewhere.processId());
+        QCOMPARE(inst.countInLog("started"), 2);
+        QCOMPARE(inst.countInLog("second"), 0);
+        QCOMPARE(inst.applicationPids(),
+            (QList<qint64> { std::min(started, elsewhere.processId()), std::max(started, elsewhere.processId()) }));
+        QCOMPARE(copyOn(*m_otherSession), elsewhere.processId());
+        elsewhere.terminate();
+        QVERIFY(elsewhere.waitForFinished(kBound));
+    }
+
+    // The workspace's own check before it starts a program, asked here directly: the launcher asks first
+    // and never reaches it while a copy runs in its session.
+    void openingStartsACopyUnlessOneRunsInThisSession_data()
+    {
+        QTest::addColumn<bool>("inThisSession");
+        QTest::newRow("a copy in another session") << false;
+        QTest::newRow("a copy in this session") << true;
+    }
+    void openingStartsACopyUnlessOneRunsInThisSession()
+    {
+        QFETCH(bool, inThisSession);
+        const Installation inst;
+        QVERIFY(inst.ok);
+        QProcess running;
+        inst.prepare(running, inThisSession ? *m_session : *m_otherSession);
+        running.start(inst.app + "/Contents/MacOS/Quenby");
+        QTRY_COMPARE_WITH_TIMEOUT(inst.countInLog("ready"), 1, kBound);
+
+        // What the workspace starts gets this process's environment: this session's bus and the log.
+        const ScopedEnvironment environment(
+            { { "DBUS_SESSION_BUS_ADDRESS", m_session->address() }, { "QUENBY_FAKE_APP_LOG", inst.log } });
+        platform::LinuxWorkspace workspace(QStringLiteral("/proc"), m_session->bus());
+        std::optional<bool> opened;
+        workspace.openApplication(inst.app, [&](bool ok) { opened = ok; });
+        QVERIFY(QTest::qWaitFor([&] { return opened.has_value(); }, kBound));
+        QVERIFY(*opened);
+
+        // A program it started has replaced the starter by the time the opening completes.
+        const QList<qint64> pids = inst.applicationPids();
+        if (inThisSession) {
+            QCOMPARE(pids, QList<qint64> { running.processId() });
+            QCOMPARE(copyOn(*m_session), running.processId());
+        } else {
+            QCOMPARE(pids.size(), 2);
+            const qint64 started = pids.at(pids.at(0) == running.processId() ? 1 : 0);
+            // Once it holds the name it keeps it.
+            QTRY_COMPARE_WITH_TIMEOUT(copyOn(*m_session), started, kBound);
+            QCOMPARE(copyOn(*m_otherSession), running.processId());
+            QCOMPARE(inst.countInLog("second"), 0);
+        }
+        running.terminate();
+        QVERIFY(running.waitForFinished(kBound));
+    }
+
     void killMeForAnotherApplicationLeavesItRunning()
     {
         const Installation inst;
         QVERIFY(inst.ok);
         QProcess launcher;
-        inst.prepare(launcher, false);
+        inst.prepare(launcher, *m_session, false);
         launcher.start(inst.launcher);
         // The application started, so the launcher has been listening since before it opened it.
         QTRY_COMPARE_WITH_TIMEOUT(inst.countInLog("ready"), 1, kBound);
         QCOMPARE(inst.countInLog("handed over"), 0);
 
-        platform::DBusDistributedNotificationCenter center(QDBusConnection::sessionBus());
+        platform::DBusDistributedNotificationCenter center(m_session->bus());
         center.post("killme", QStringLiteral("com.example.other"));
         center.post("killme");
         center.post("KILLME", QStringLiteral("com.velmorn.quenby"));
@@ -216,6 +338,9 @@ private slots:
         const QString bundle = shallow.path() + "/QuenbyLauncher.app";
         QVERIFY(platform::copyTree(kBuiltLauncher, bundle));
         QProcess launcher;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", m_session->address());
+        launcher.setProcessEnvironment(env);
         launcher.start(bundle + "/Contents/MacOS/QuenbyLauncher");
         QVERIFY2(launcher.waitForFinished(kBound), "the launcher did not quit");
         QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
@@ -227,9 +352,11 @@ private slots:
 namespace {
 constexpr const char *kIsolated = "QUENBY_HANDOVER_ISOLATED";
 
-// A process namespace of our own (with a /proc that lists only its processes) keeps every Quenby and
-// launcher running elsewhere on the machine out of sight of the processes under test. It needs user
-// namespaces; where the kernel or a container forbids them the test runs in the open.
+// A process namespace of our own (with a /proc that lists only its processes) ends every process the test
+// started with it, whatever way it ends: the stand-in application idles until it is told to end, and an
+// opened one is no child of ours. The buses are started inside it, so the process ids they give are the
+// ones its /proc lists. It needs user namespaces; where the kernel or a container forbids them the test
+// runs in the open, where the buses of its own keep it apart from every other copy all the same.
 void reexecInOwnProcessNamespace(char *argv[])
 {
     if (qEnvironmentVariableIsSet(kIsolated))

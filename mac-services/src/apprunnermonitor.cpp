@@ -35,7 +35,7 @@ void AppRunnerMonitor::stop()
 void AppRunnerMonitor::refresh()
 {
     QSet<QString> running;
-    for (const platform::RunningApplication &app : platform::Workspace::current().runningApplications()) {
+    for (const platform::RunningApplication &app : platform::Workspace::current().sessionApplications()) {
         if (app.bundleIdentifier)
             running.insert(*app.bundleIdentifier);
     }

@@ -13,14 +13,17 @@ void Apps::open(const QString &path) { platform::Workspace::current().openApplic
 
 std::optional<platform::RunningApplication> Apps::runningApplication(const QString &bundleIdentifier)
 {
-    for (const platform::RunningApplication &app : platform::Workspace::current().runningApplications()) {
+    for (const platform::RunningApplication &app : platform::Workspace::current().sessionApplications()) {
         if (app.bundleIdentifier == bundleIdentifier)
             return app;
     }
     return std::nullopt;
 }
 
-bool Apps::isRunning(const QString &bundleIdentifier) { return runningApplication(bundleIdentifier).has_value(); }
+bool Apps::isRunning(const QString &bundleIdentifier)
+{
+    return platform::Workspace::current().isApplicationRunning(bundleIdentifier);
+}
 
 bool Apps::terminate(const QString &bundleIdentifier)
 {

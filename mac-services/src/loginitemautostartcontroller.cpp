@@ -4,8 +4,6 @@
 #include "platform/desktop/loginitems.h"
 #include "platform/desktop/workspace.h"
 
-#include <algorithm>
-
 namespace olvane {
 
 using platform::Value;
@@ -51,10 +49,9 @@ bool LoginItemAutoStartController::isEnabled() const
 
 void LoginItemAutoStartController::takeOverFromLauncher()
 {
-    const auto running = platform::Workspace::current().runningApplications();
-    const bool launcherRuns = std::any_of(running.begin(), running.end(),
-        [this](const platform::RunningApplication &app) { return app.bundleIdentifier == m_starterIdentifier; });
-    if (launcherRuns)
+    // Only this session's launcher hears the post (it goes out on this session's bus), and it has been on
+    // that bus since before it opened us.
+    if (platform::Workspace::current().isApplicationRunning(m_starterIdentifier))
         DistributedNotifications::post(kKillMe, m_bundleIdentifier);
 }
 

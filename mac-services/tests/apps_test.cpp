@@ -68,6 +68,7 @@ private slots:
         QTest::newRow("prefix of a running one") << "com.velmorn" << qint64(0);
         QTest::newRow("longer than a running one") << "com.velmorn.quenby.helper" << qint64(0);
         QTest::newRow("empty does not match an application without identifier") << "" << qint64(0);
+        QTest::newRow("running only in another session") << "org.example.mail" << qint64(0);
     }
 
     void runningIsAnExactMatch()
@@ -81,6 +82,8 @@ private slots:
         };
         workspace.setRunningApplications({ app(10, std::nullopt), app(20, "com.velmorn.quenby"),
             app(25, "com.velmorn.quenby"), app(30, "org.example.editor") });
+        // The user's other sessions: their copies come first in the workspace's order, yet never count.
+        workspace.setRunningElsewhere({ app(5, "com.velmorn.quenby"), app(6, "org.example.mail") });
 
         const auto found = Apps::runningApplication(identifier);
         QCOMPARE(found ? found->processIdentifier : 0, pid);
@@ -171,6 +174,8 @@ private slots:
         platform::MemoryWorkspace workspace;
         platform::ScopedWorkspace guard(workspace);
         workspace.setRunningApplications({ { 40, "org.example.editor", "/a/E.app", "/a/E.app/Contents/MacOS/E" } });
+        // The user's copy in another session is left alone.
+        workspace.setRunningElsewhere({ { 30, "org.example.editor", "/a/E.app", "/a/E.app/Contents/MacOS/E" } });
         workspace.setProcessNames({ "systemd", "Editor" });
 
         QVERIFY(!Apps::terminate("org.example.other"));
@@ -197,6 +202,7 @@ private slots:
         platform::ScopedWorkspace guard(workspace);
         workspace.setRunningApplications({ { 40, "org.example.editor", "/a/E.app", "/a/E.app/Contents/MacOS/E" },
             { 41, std::nullopt, "/a/N.app", "/a/N.app/Contents/MacOS/N" } });
+        workspace.setRunningElsewhere({ { 42, "org.example.other", "/a/O.app", "/a/O.app/Contents/MacOS/O" } });
         olvane::AppRunnerMonitor monitor({ "org.example.editor", "org.example.other" }, 5.0);
         auto delegate = std::make_shared<RecordingMonitorDelegate>();
         monitor.delegate = delegate;

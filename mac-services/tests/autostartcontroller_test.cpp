@@ -227,33 +227,42 @@ private slots:
     {
         QTest::addColumn<std::optional<QString>>("bundleIdentifier");
         QTest::addColumn<QList<std::optional<QString>>>("running");
+        QTest::addColumn<QList<std::optional<QString>>>("elsewhere"); // in the user's other sessions
         QTest::addColumn<QList<DistributedNotification>>("posted");
         using Ids = QList<std::optional<QString>>;
         const DistributedNotification killMe { "killme", kMainId };
         QTest::newRow("launcher running")
-            << std::optional(kMainId) << Ids { std::nullopt, "org.example", kLauncherId } << QList { killMe };
+            << std::optional(kMainId) << Ids { std::nullopt, "org.example", kLauncherId } << Ids {} << QList { killMe };
         QTest::newRow("launcher not running")
-            << std::optional(kMainId) << Ids { std::nullopt, kMainId } << QList<DistributedNotification>();
-        QTest::newRow("nothing running") << std::optional(kMainId) << Ids {} << QList<DistributedNotification>();
-        QTest::newRow("identifier differs in case")
-            << std::optional(kMainId) << Ids { "com.velmorn.QuenbyLauncher" } << QList<DistributedNotification>();
+            << std::optional(kMainId) << Ids { std::nullopt, kMainId } << Ids {} << QList<DistributedNotification>();
+        QTest::newRow("nothing running") << std::optional(kMainId) << Ids {} << Ids {}
+                                         << QList<DistributedNotification>();
+        QTest::newRow("identifier differs in case") << std::optional(kMainId) << Ids { "com.velmorn.QuenbyLauncher" }
+                                                    << Ids {} << QList<DistributedNotification>();
         QTest::newRow("longer identifier")
-            << std::optional(kMainId) << Ids { kLauncherId + ".helper" } << QList<DistributedNotification>();
+            << std::optional(kMainId) << Ids { kLauncherId + ".helper" } << Ids {} << QList<DistributedNotification>();
         QTest::newRow("application without identifier posts without object")
-            << std::optional<QString>() << Ids { kLauncherId }
+            << std::optional<QString>() << Ids { kLauncherId } << Ids {}
             << QList { DistributedNotification { "killme", std::nullopt } };
+        QTest::newRow("launcher only in another session")
+            << std::optional(kMainId) << Ids { kMainId } << Ids { kLauncherId } << QList<DistributedNotification>();
     }
 
     void handOverBeforeThirteen()
     {
         QFETCH(std::optional<QString>, bundleIdentifier);
         QFETCH(QList<std::optional<QString>>, running);
+        QFETCH(QList<std::optional<QString>>, elsewhere);
         QFETCH(QList<DistributedNotification>, posted);
         Fixture f;
         QList<RunningApplication> apps;
         for (const auto &id : running)
             apps << app(id);
         f.workspace.setRunningApplications(apps);
+        QList<RunningApplication> others;
+        for (const auto &id : elsewhere)
+            others << app(id);
+        f.workspace.setRunningElsewhere(others);
         f.items.setLoginItemEnabled(kLauncherId, true);
         f.items.clearCalls();
         LoginItemAutoStartController(bundleIdentifier, kLauncherId).takeOverFromLauncher();

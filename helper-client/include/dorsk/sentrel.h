@@ -40,12 +40,13 @@ public:
 
     /// Whether anything exists at installPath().
     static bool isInstalled();
-    /// Whether a running application has exactly the helper's bundle identifier.
+    /// Whether an application of this session has exactly the helper's bundle identifier (the helper answers
+    /// on this session's bus; a copy in another session of the user does not).
     static bool isRunning();
     /// "CFBundleShortVersionString" of the installed Info.plist (XML or binary), when it is a text.
     static std::optional<QString> installedVersion();
 
-    /// Opens the installed application unless it is missing or already runs.
+    /// Opens the installed application unless it is missing or already runs in this session.
     static void launch();
     /// Posts "TerminateHelper" without object, whether or not the helper runs.
     static void quit();

@@ -17,8 +17,8 @@ public:
     virtual void appRunningStateChecked(const QString &bundleIdentifier, bool running) = 0;
 };
 
-/// Checks every `interval` seconds which of the watched bundle identifiers run, and tells the
-/// delegate (held weakly) for each of them, changed or not. Main thread only.
+/// Checks every `interval` seconds which of the watched bundle identifiers run in this session, and
+/// tells the delegate (held weakly) for each of them, changed or not. Main thread only.
 class AppRunnerMonitor {
 public:
     AppRunnerMonitor(QStringList identifiers, double interval);

@@ -9,8 +9,10 @@
 
 namespace olvane {
 
-/// Questions about and actions on other applications, through `platform::Workspace::current()`.
-/// Main thread only; synchronous; failures give the neutral result.
+/// Questions about and actions on other applications, through `platform::Workspace::current()`. An
+/// application runs when it runs in this session (`Workspace::sessionApplications()`): a copy in another
+/// session of the user is neither found nor quit. Main thread only; synchronous; failures give the
+/// neutral result.
 class Apps {
 public:
     Apps() = delete;
@@ -23,8 +25,10 @@ public:
 
     /// Starts the application bundle at `path`; nothing is reported.
     static void open(const QString &path);
-    /// The first running application (in the workspace's order) whose bundle identifier is exactly `bundleIdentifier`.
+    /// The first application of this session (in the workspace's order) whose bundle identifier is exactly
+    /// `bundleIdentifier`.
     static std::optional<platform::RunningApplication> runningApplication(const QString &bundleIdentifier);
+    /// Whether runningApplication() would find one (asked without listing every process where the workspace can).
     static bool isRunning(const QString &bundleIdentifier);
     /// Asks the first such application to quit; false when none runs or the request failed.
     static bool terminate(const QString &bundleIdentifier);

@@ -38,7 +38,8 @@ public:
     /// The first job whose label contains the launcher's identifier decides, by its "OnDemand";
     /// no jobs, no such job, or an "OnDemand" that is not a Bool read as off.
     bool isEnabled() const override;
-    /// Tells a running launcher to quit: posts "killme" with the application's bundle identifier.
+    /// Tells a launcher running in this session to quit: posts "killme" with the application's bundle
+    /// identifier.
     void takeOverFromLauncher() override;
     /// Switches the launcher's login item; the platform's answer is not looked at.
     void setEnabled(bool enabled) override;

@@ -72,7 +72,7 @@ namespace {
 
     // Started processes get no share of our terminal or pipes, as an application opened from the
     // desktop would not.
-    bool startDetached(const QString &program, const QStringList &arguments)
+    bool startDetached(const QString &program, const QStringList &arguments, qint64 *pid = nullptr)
     {
         QProcess process;
         process.setProgram(program);
@@ -81,7 +81,7 @@ namespace {
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        return process.startDetached();
+        return process.startDetached(pid);
     }
 }
 
@@ -204,7 +204,7 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
     return result;
 }
 
-bool LinuxWorkspace::isApplicationRunning(const QString &bundleIdentifier)
+bool LinuxWorkspace::followsBus()
 {
     if (m_following == Following::notYet) {
         // Listen first, then ask for the connections there are: one connecting in between is heard, not missed.
@@ -222,11 +222,16 @@ bool LinuxWorkspace::isApplicationRunning(const QString &bundleIdentifier)
             }
         }
     }
-    if (m_following == Following::processTable)
-        return Workspace::isApplicationRunning(bundleIdentifier);
+    return m_following == Following::bus;
+}
+
+QList<RunningApplication> LinuxWorkspace::sessionApplications()
+{
+    if (!followsBus())
+        return runningApplications();
 
     takeNewClients(true);
-    bool running = false;
+    QList<RunningApplication> running;
     // Asked once: the kernel is asked anew at each call, and this process forks only to start another program.
     static const qint64 self = ::getpid();
     for (auto it = m_applications.begin(); it != m_applications.end();) {
@@ -236,7 +241,7 @@ bool LinuxWorkspace::isApplicationRunning(const QString &bundleIdentifier)
             it = m_applications.erase(it);
             continue;
         }
-        running = running || it->second.application->bundleIdentifier == bundleIdentifier;
+        running.append(*it->second.application);
         ++it;
     }
     return running;
@@ -300,7 +305,7 @@ void LinuxWorkspace::openApplication(const QString &bundlePath, Completion done)
         complete(std::move(done), false);
         return;
     }
-    const QList<RunningApplication> running = runningApplications();
+    const QList<RunningApplication> running = sessionApplications();
     if (std::any_of(
             running.begin(), running.end(), [&](const RunningApplication &app) { return app.bundlePath == bundle; })) {
         complete(std::move(done), true);
@@ -318,7 +323,14 @@ void LinuxWorkspace::openApplication(const QString &bundlePath, Completion done)
         return;
     }
     const QFileInfo executable(bundle + QStringLiteral("/Contents/MacOS/") + *name);
-    const bool ok = executable.isFile() && executable.isExecutable() && startDetached(executable.filePath(), {});
+    qint64 pid = 0;
+    const bool ok = executable.isFile() && executable.isExecutable() && startDetached(executable.filePath(), {}, &pid);
+    // What we start runs in our session before it joins the bus (if it ever does): an opening right after
+    // this one finds it. Its program has replaced the starter by now (the start reports a failed exec).
+    if (ok && pid > 0 && m_following == Following::bus) {
+        if (std::optional<Process> process = examine(pid); process && process->application && process->uid == m_uid)
+            m_applications.insert_or_assign(pid, std::move(*process));
+    }
     complete(std::move(done), ok);
 }
 

@@ -1,10 +1,30 @@
 #include "platform/desktop/memoryworkspace.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace platform {
 
 MemoryWorkspace::MemoryWorkspace(QObject *parent)
     : Workspace(parent)
 {
+}
+
+QList<RunningApplication> MemoryWorkspace::runningApplications() const
+{
+    const QList<RunningApplication> all = m_running + m_elsewhere;
+    // Positions are sorted, not the records: moving records through the sort's buffer trips g++ 12's
+    // maybe-uninitialized warning on the optional text inside.
+    std::vector<qsizetype> order(static_cast<size_t>(all.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+        [&](qsizetype a, qsizetype b) { return all.at(a).processIdentifier < all.at(b).processIdentifier; });
+    QList<RunningApplication> sorted;
+    sorted.reserve(all.size());
+    for (const qsizetype at : order)
+        sorted.append(all.at(at));
+    return sorted;
 }
 
 void MemoryWorkspace::openApplication(const QString &bundlePath, Completion done)
@@ -44,6 +64,7 @@ bool MemoryWorkspace::terminate(const RunningApplication &application)
     if (m_terminateFails)
         return false;
     m_running.removeAll(application);
+    m_elsewhere.removeAll(application);
     return true;
 }
 

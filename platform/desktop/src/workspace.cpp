@@ -34,9 +34,11 @@ Workspace &Workspace::current()
     return *s_default;
 }
 
+QList<RunningApplication> Workspace::sessionApplications() { return runningApplications(); }
+
 bool Workspace::isApplicationRunning(const QString &bundleIdentifier)
 {
-    const QList<RunningApplication> running = runningApplications();
+    const QList<RunningApplication> running = sessionApplications();
     return std::any_of(running.begin(), running.end(),
         [&](const RunningApplication &app) { return app.bundleIdentifier == bundleIdentifier; });
 }

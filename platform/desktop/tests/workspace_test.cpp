@@ -1,3 +1,4 @@
+#include "dbusmock.h"
 #include "platform/core/plist.h"
 #include "platform/core/value.h"
 #include "platform/desktop/linuxworkspace.h"
@@ -284,6 +285,57 @@ private slots:
         first.waitForFinished(kBound);
         bus.disconnect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", this,
             SLOT(nameOwnerChanged(QString, QString, QString)));
+    }
+
+    void sessionApplicationsAreThoseOnThisBus_data()
+    {
+        QTest::addColumn<bool>("onBus");
+        QTest::newRow("on this session's bus") << true;
+        QTest::newRow("without a bus") << false;
+    }
+
+    // The user logged in twice, each session with its bus: an application on the other session's bus is
+    // the user's, but not this session's. Without a bus there is no telling, and every one counts.
+    void sessionApplicationsAreThoseOnThisBus()
+    {
+        QFETCH(bool, onBus);
+        DBusMock thisSession;
+        DBusMock otherSession;
+        QVERIFY2(thisSession.startBus(), qPrintable(thisSession.error()));
+        QVERIFY2(otherSession.startBus(), qPrintable(otherSession.error()));
+        QTemporaryDir proc;
+        // A client of a session's bus, in our process table as the application's program.
+        const auto join = [&](QProcess &client, const DBusMock &session, const QString &executable) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("DBUS_SESSION_BUS_ADDRESS", session.address());
+            client.setProcessEnvironment(env);
+            client.start(kDistnoteTool, { "observe", "a=never.posted" });
+            QVERIFY(client.waitForStarted(kBound));
+            // It says so once its own post came back through the bus: it is connected.
+            while (!client.canReadLine())
+                QVERIFY(client.waitForReadyRead(kBound));
+            QCOMPARE(client.readLine().trimmed(), QByteArray("ready"));
+            QVERIFY(addProcess(proc.path(), client.processId(), executable, 500));
+        };
+        QProcess helper;
+        join(helper, thisSession, path("Apps/Sentrel.app/Contents/MacOS/Sentrel"));
+        QProcess quenby;
+        join(quenby, otherSession, path("Apps/Quenby.app/Contents/MacOS/Quenby"));
+        const auto pids = [](const QList<RunningApplication> &running) {
+            QList<qint64> list;
+            for (const auto &app : running)
+                list.append(app.processIdentifier);
+            return list;
+        };
+        const QList<qint64> both = helper.processId() < quenby.processId()
+            ? QList<qint64> { helper.processId(), quenby.processId() }
+            : QList<qint64> { quenby.processId(), helper.processId() };
+
+        LinuxWorkspace workspace(proc.path(), onBus ? thisSession.bus() : QDBusConnection("no bus"));
+        QCOMPARE(pids(workspace.runningApplications()), both);
+        QCOMPARE(pids(workspace.sessionApplications()), onBus ? QList<qint64> { helper.processId() } : both);
+        QVERIFY(workspace.isApplicationRunning("com.velmorn.helper"));
+        QCOMPARE(workspace.isApplicationRunning("com.velmorn.quenby"), !onBus);
     }
 
     void onlyTheUsersOwnProcessesCount()

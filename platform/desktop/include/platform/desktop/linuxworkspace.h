@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -19,16 +20,21 @@ namespace platform {
 /// Items are shown selected through the file manager's org.freedesktop.FileManager1 service on the
 /// session bus when one is there; otherwise their folder is opened as a URL.
 ///
-/// Whether an application runs is followed through the session bus, where an application that talks
-/// to others is: the processes behind the bus's connections are looked at on the first question, later
-/// ones as their connections appear (by the connection's process id), and each application known is
-/// checked again (start time, executable) on every question, so its end is seen at once. Without a bus
-/// every question reads the process table.
+/// This session is the session bus of this workspace, the bus an application claims its one name on
+/// (UniqueApplication): an application of the session is one whose process has a connection to that bus,
+/// or one this workspace opened itself (it has our environment, so our bus) for as long as that process
+/// runs. The processes behind the bus's connections are looked at on the first question, later ones as
+/// their connections appear (by the connection's process id), and each application known is checked
+/// again (start time, executable) on every question, so its end is seen at once. An application that
+/// never joins the bus is not seen. Logins that share one bus (a per-user bus) are one session here, as
+/// they are for the name. Without a session bus, or with one that will not list its connections, the
+/// session is every process of the user: sessionApplications() reads the whole table at each question.
 class LinuxWorkspace final : public Workspace {
     Q_OBJECT
 public:
     explicit LinuxWorkspace(QString procRoot = QStringLiteral("/proc"), QObject *parent = nullptr);
-    /// The file manager is looked for on `bus` in place of the session bus.
+    /// `bus` stands for the session bus: its applications are this session's, and the file manager is
+    /// looked for there.
     LinuxWorkspace(QString procRoot, QDBusConnection bus, QObject *parent = nullptr);
 
     /// Follows sleep and wake through logind's PrepareForSleep signal on `systemBus` (the constructors
@@ -36,7 +42,7 @@ public:
     void watchSleep(QDBusConnection systemBus);
 
     QList<RunningApplication> runningApplications() const override;
-    bool isApplicationRunning(const QString &bundleIdentifier) override;
+    QList<RunningApplication> sessionApplications() override;
     void openApplication(const QString &bundlePath, Completion done = {}) override;
     void openUrl(const QUrl &url, Completion done = {}) override;
     void selectFile(const QString &path, const QString &rootPath, Completion done = {}) override;
@@ -59,6 +65,8 @@ private:
     std::optional<Process> examine(qint64 pid) const;
     /// Whether the application process remembered under `pid` is still that one (same start, same executable).
     bool isStill(qint64 pid, const Process &process) const;
+    /// Starts following the bus at the first question; false when there is no bus to follow.
+    bool followsBus();
     /// Takes in the answers about new bus connections: all of them, or (`wait` false) those already in.
     void takeNewClients(bool wait);
     /// Asks the bus for the process behind a connection; takeNewClients() takes the answer in.
@@ -73,7 +81,7 @@ private:
     Following m_following = Following::notYet;
     // Process ids asked of the bus for connections that appeared, and the application processes known.
     std::vector<QDBusPendingCall> m_newClients;
-    std::unordered_map<qint64, Process> m_applications;
+    std::map<qint64, Process> m_applications;
 };
 
 } // namespace platform

@@ -15,7 +15,11 @@ class MemoryWorkspace final : public Workspace {
 public:
     explicit MemoryWorkspace(QObject *parent = nullptr);
 
-    QList<RunningApplication> runningApplications() const override { return m_running; }
+    /// This session's applications and those of the user's other sessions, in ascending process id (a
+    /// stable order: a list set out of order keeps its order among equal ids).
+    QList<RunningApplication> runningApplications() const override;
+    /// The applications set with setRunningApplications(), as set.
+    QList<RunningApplication> sessionApplications() override { return m_running; }
     void openApplication(const QString &bundlePath, Completion done = {}) override;
     void openUrl(const QUrl &url, Completion done = {}) override;
     void selectFile(const QString &path, const QString &rootPath, Completion done = {}) override;
@@ -33,7 +37,11 @@ public:
     void setTerminateFails(bool fails) { m_terminateFails = fails; }
     const QList<qint64> &terminated() const { return m_terminated; }
 
+    /// The applications running in this session.
     void setRunningApplications(const QList<RunningApplication> &applications) { m_running = applications; }
+    /// Applications the user runs in other sessions: runningApplications() lists them, nothing that asks
+    /// whether an application runs counts them.
+    void setRunningElsewhere(const QList<RunningApplication> &applications) { m_elsewhere = applications; }
     /// Every bundle path and URL asked to open, oldest first.
     const QStringList &openedApplications() const { return m_openedApplications; }
     const QList<QUrl> &openedUrls() const { return m_openedUrls; }
@@ -46,6 +54,7 @@ private:
     void complete(Completion done);
 
     QList<RunningApplication> m_running;
+    QList<RunningApplication> m_elsewhere;
     QStringList m_openedApplications;
     QStringList m_iconRequests;
     QStringList m_processNames;

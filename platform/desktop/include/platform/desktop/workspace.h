@@ -38,14 +38,21 @@ class Workspace : public QObject {
 public:
     using Completion = std::function<void(bool ok)>;
 
-    /// The running applications, in ascending process id; this process too when it runs from a bundle.
+    /// The running applications of every session of the user, in ascending process id; this process too
+    /// when it runs from a bundle. Whether an application runs is asked of sessionApplications() instead.
     virtual QList<RunningApplication> runningApplications() const = 0;
-    /// Whether a running application has exactly this bundle identifier (what runningApplications()
-    /// would show); a backend may answer it without listing every process.
+    /// The running applications of this session, in ascending process id: those of runningApplications()
+    /// that the backend places in the session of this process (a backend that cannot tell sessions apart
+    /// gives all of them). A copy the user runs in another session (another seat, a remote desktop) is not
+    /// one: an application runs once per session.
+    virtual QList<RunningApplication> sessionApplications();
+    /// Whether an application of this session has exactly this bundle identifier (what
+    /// sessionApplications() would show); a backend may answer it without listing every process.
     virtual bool isApplicationRunning(const QString &bundleIdentifier);
 
     /// Starts the bundle's executable as a detached process, unless a process of that bundle already
-    /// runs (then it only reports success). Fails when the bundle has no Info.plist or no executable.
+    /// runs in this session (then it only reports success). Fails when the bundle has no Info.plist or
+    /// no executable.
     virtual void openApplication(const QString &bundlePath, Completion done = {}) = 0;
 
     /// Opens the URL with the user's handler for its scheme (the browser for http and https).
