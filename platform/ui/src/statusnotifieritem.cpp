@@ -122,16 +122,15 @@ StatusNotifierItem::~StatusNotifierItem()
     QDBusConnection::disconnectFromBus(m_connectionName);
 }
 
-std::optional<QDBusPendingCall> StatusNotifierItem::registerWithWatcher()
+std::optional<QDBusPendingCall> StatusNotifierItem::registerWithWatcher(const QString &watcher)
 {
     if (m_service.isEmpty())
         return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(kStatusNotifierWatcherService, kStatusNotifierWatcherPath,
+    QDBusMessage call = QDBusMessage::createMethodCall(watcher, kStatusNotifierWatcherPath,
         kStatusNotifierWatcherService, QStringLiteral("RegisterStatusNotifierItem"));
     call << m_service;
-    // The watcher's answer is not awaited: a watcher that is not there has no host to tell (the tray
-    // follower brings the strip), and one too busy to answer would hold up the items after this one.
-    call.setAutoStartService(false);
+    // The watcher's answer is not awaited: one that has gone has no host to tell (the tray follower brings
+    // the strip), and one too busy to answer would hold up the items after this one.
     m_connection.asyncCall(call);
     // The bus handles what one connection sends in order: its answer to this comes once it has passed
     // the registration on to the watcher.

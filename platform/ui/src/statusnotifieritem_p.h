@@ -75,10 +75,11 @@ public:
 
     /// The item's name on the bus; empty when it could not connect.
     QString service() const { return m_service; }
-    /// Tells the watcher about the item. The call given back is the bus's answer once it has passed the
-    /// telling on: a registration sent after that answer reaches the watcher after this one, whatever
+    /// Tells the watcher about the item, at `watcher`: the unique name of the watcher's owner, so that
+    /// the telling never reaches a later owner. The call given back is the bus's answer once it has passed
+    /// the telling on: a registration sent after that answer reaches the watcher after this one, whatever
     /// connection each goes by. None when the item has no name on the bus.
-    std::optional<QDBusPendingCall> registerWithWatcher();
+    std::optional<QDBusPendingCall> registerWithWatcher(const QString &watcher);
 
     /// The `Id` of an icon with `identifier`: the application's name and the identifier, each
     /// character that is not an ASCII letter, digit or "-" written as "_" and its UTF-8 bytes in hex

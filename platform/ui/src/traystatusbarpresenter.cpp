@@ -7,10 +7,11 @@
 #include "statusnotifieritem_p.h"
 #include "xembedtrayicon_p.h"
 
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -141,31 +142,77 @@ void TrayStatusBarPresenter::followWatcher()
         = new QDBusServiceWatcher(kStatusNotifierWatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(follower, &QDBusServiceWatcher::serviceOwnerChanged, this,
         [this](const QString &, const QString &, const QString &newOwner) {
-            if (newOwner.isEmpty())
-                return;
             // The tray follower still decides whether the new watcher's host suits; until then the items
             // are there for it.
-            for (const Place &place : m_places)
-                registerInOrder(place.icon.get());
+            setWatcherOwner(newOwner);
+            registerNext();
         });
+    // Asked on the follower's connection after its subscription: every change after the answer is heard.
+    QDBusMessage question = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("GetNameOwner"));
+    question << kStatusNotifierWatcherService;
+    m_ownerAnswer = new QDBusPendingCallWatcher(bus.asyncCall(question), this);
+    connect(m_ownerAnswer, &QDBusPendingCallWatcher::finished, this, [this] {
+        takeOwnerAnswer();
+        registerNext();
+    });
+}
+
+void TrayStatusBarPresenter::takeOwnerAnswer()
+{
+    if (!m_ownerAnswer)
+        return;
+    // Waited for as a plain call: the watcher's own wait would hand on its finished signal in the middle of this.
+    QDBusPendingCall answer = *m_ownerAnswer;
+    answer.waitForFinished();
+    const QDBusMessage reply = answer.reply();
+    // No owner (or no answer): nobody to tell until an owner comes.
+    setWatcherOwner(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+            ? reply.arguments().front().toString()
+            : QString());
+}
+
+void TrayStatusBarPresenter::setWatcherOwner(const QString &owner)
+{
+    // A change heard before the answer is taken came after it or led up to it: the answer is no news.
+    if (m_ownerAnswer) {
+        disconnect(m_ownerAnswer, nullptr, this, nullptr);
+        std::exchange(m_ownerAnswer, nullptr)->deleteLater();
+    }
+    if (m_watcherOwner == owner)
+        return;
+    m_watcherOwner = owner;
+    // A new owner knows no item: every one goes to it in the order the host got them, the one on its way
+    // included (that one went to the owner before, never to this one). The bus's word on that one, late or
+    // never, holds nothing up.
+    delete std::exchange(m_registering, nullptr);
+    m_unregistered.clear();
+    for (const Place &place : m_places) {
+        if (dynamic_cast<StatusNotifierItem *>(place.icon.get()))
+            m_unregistered.emplace_back(place.icon.get());
+    }
 }
 
 void TrayStatusBarPresenter::registerInOrder(TrayIcon *icon)
 {
     if (!dynamic_cast<StatusNotifierItem *>(icon))
         return;
-    // One waiting already goes to whichever watcher is there when its turn comes.
-    if (std::find(m_unregistered.begin(), m_unregistered.end(), icon) == m_unregistered.end())
-        m_unregistered.emplace_back(icon);
+    m_unregistered.emplace_back(icon);
     registerNext();
 }
 
 void TrayStatusBarPresenter::registerNext()
 {
+    // The first item to go needs the owner: a start shows its items at once, before the event loop runs.
+    takeOwnerAnswer();
+    if (!m_watcherOwner || m_watcherOwner->isEmpty())
+        return;
     while (!m_registering && !m_unregistered.empty()) {
         auto *item = dynamic_cast<StatusNotifierItem *>(m_unregistered.front().data());
         m_unregistered.pop_front();
-        const std::optional<QDBusPendingCall> passedOn = item ? item->registerWithWatcher() : std::nullopt;
+        const std::optional<QDBusPendingCall> passedOn
+            = item ? item->registerWithWatcher(*m_watcherOwner) : std::nullopt;
         if (!passedOn)
             continue;
         auto *watcher = new QDBusPendingCallWatcher(*passedOn, this);

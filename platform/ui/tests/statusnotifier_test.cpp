@@ -64,6 +64,16 @@ QStringList servicesOf(const TrayStatusBarPresenter &tray)
     return services;
 }
 
+// Where each of `items` stands in `order` (the bar's order of their bus names), as "2 0 1"; "?" for one
+// not in it.
+QString placesIn(const QStringList &order, const QStringList &items)
+{
+    QStringList places;
+    for (const QString &item : items)
+        places << (order.contains(item) ? QString::number(order.indexOf(item)) : QStringLiteral("?"));
+    return places.join(u' ');
+}
+
 // A bar of a keyboard, a mouse and a battery, shown as status notifier items on the bus at `address`.
 struct ThreeItemTray {
     explicit ThreeItemTray(const QString &address)
@@ -119,8 +129,9 @@ void drain()
 }
 
 // A panel's watcher that quits and starts again at any moment, each start on a connection of its own
-// and so under a new unique name, as a restarted panel's. It answers on a thread of its own: the
-// test's thread may wait for answers meanwhile.
+// and so under a new unique name, as a restarted panel's; or that a new one takes over in the moment it
+// gets a given registration, as a panel started beside the program does. It answers on a thread of its
+// own: the test's thread may wait for answers meanwhile.
 class PanelWatcher : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
@@ -137,8 +148,7 @@ public:
     ~PanelWatcher() override
     {
         answer();
-        for (const QString &name : std::as_const(m_connections))
-            QDBusConnection::disconnectFromBus(name);
+        quit();
         m_thread.quit();
         m_thread.wait();
     }
@@ -151,42 +161,41 @@ public:
             QMutexLocker lock(&m_mutex);
             m_host = host;
         }
-        const QString name = QStringLiteral("panel-watcher-%1").arg(m_connections.size());
-        QDBusConnection connection = QDBusConnection::connectToBus(m_address, name);
-        m_connections << name;
-        if (!connection.isConnected()
-            || !connection.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
-                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties))
-            return {};
-        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply
-            = connection.interface()->registerService(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                QDBusConnectionInterface::ReplaceExistingService, QDBusConnectionInterface::AllowReplacement);
-        return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered
-            ? connection.baseService()
-            : QString();
+        return takeName();
     }
     // Every watcher started before the last one quits (its connection closes).
     void quitOlder()
     {
+        QMutexLocker lock(&m_connectionsMutex);
         for (qsizetype i = 0; i + 1 < m_connections.size(); ++i)
             QDBusConnection::disconnectFromBus(m_connections[i]);
     }
     // The newest one quits too.
     void quit()
     {
+        QMutexLocker lock(&m_connectionsMutex);
         for (const QString &name : std::as_const(m_connections))
             QDBusConnection::disconnectFromBus(name);
+    }
+    // Once the newest watcher has received `count` registrations, a new one takes the name over from it
+    // (gap 0: the bus hands the name from one to the other at once), before that registration is answered.
+    void takeOverAfter(int count)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_takeOverAfter = count;
+    }
+    // The unique names of the watchers started, oldest first.
+    QStringList owners() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_owners;
     }
 
     // The registrations the watcher of that unique name received, in order.
     QStringList itemsOf(const QString &watcher) const
     {
         QMutexLocker lock(&m_mutex);
-        QStringList items;
-        for (const auto &[receiver, item] : m_registrations)
-            if (receiver == watcher)
-                items << item;
-        return items;
+        return itemsOfLocked(watcher);
     }
 
     bool isStatusNotifierHostRegistered() const
@@ -214,18 +223,63 @@ public:
 public slots:
     void RegisterStatusNotifierItem(const QString &service)
     {
-        QMutexLocker lock(&m_mutex);
-        m_registrations.append({ connection().baseService(), service });
+        const QString receiver = connection().baseService();
+        bool takeOver = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_registrations.append({ receiver, service });
+            takeOver = m_takeOverAfter > 0 && !m_owners.isEmpty() && receiver == m_owners.back()
+                && itemsOfLocked(receiver).size() == m_takeOverAfter;
+            if (takeOver)
+                m_takeOverAfter = 0;
+        }
+        if (takeOver)
+            takeName();
     }
 
 private:
+    QString takeName()
+    {
+        QMutexLocker lock(&m_connectionsMutex);
+        const QString name = QStringLiteral("panel-watcher-%1").arg(m_connections.size());
+        QDBusConnection connection = QDBusConnection::connectToBus(m_address, name);
+        m_connections << name;
+        if (!connection.isConnected())
+            return {};
+        {
+            // Known before it answers anything.
+            QMutexLocker ownersLock(&m_mutex);
+            m_owners << connection.baseService();
+        }
+        if (!connection.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties))
+            return {};
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply
+            = connection.interface()->registerService(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                QDBusConnectionInterface::ReplaceExistingService, QDBusConnectionInterface::AllowReplacement);
+        return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered
+            ? connection.baseService()
+            : QString();
+    }
+    QStringList itemsOfLocked(const QString &watcher) const
+    {
+        QStringList items;
+        for (const auto &[receiver, item] : m_registrations)
+            if (receiver == watcher)
+                items << item;
+        return items;
+    }
+
     QString m_address;
     QThread m_thread;
+    QMutex m_connectionsMutex; // taken before m_mutex where both are
     QStringList m_connections;
     mutable QMutex m_mutex;
     mutable QWaitCondition m_released;
     bool m_holding = false;
     bool m_host = true;
+    int m_takeOverAfter = 0;
+    QStringList m_owners;
     QList<std::pair<QString, QString>> m_registrations;
 };
 
@@ -728,6 +782,77 @@ private slots:
         QVERIFY(!second.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(panel.itemsOf(second).size(), services.size(), kBound);
         QCOMPARE(panel.itemsOf(second), services);
+    }
+
+    // A panel that starts beside the program, or restarts as devices come, takes the watcher's name over
+    // while the items are still being registered: every item reaches the watcher that takes over once, in
+    // the bar's order, whatever had reached the one before and whichever was on its way to it.
+    void aWatcherTakingOverMidwayGetsEveryItemOnceInTheBarsOrder_data()
+    {
+        // The first watcher is taken over right after it got `atStart` of the nine items; the second right
+        // after it got `ofAdded` of six devices added later.
+        QTest::addColumn<int>("atStart");
+        QTest::addColumn<int>("ofAdded");
+        QTest::newRow("after the first of each") << 1 << 1;
+        QTest::newRow("after the second of each") << 2 << 2;
+        QTest::newRow("midway through each") << 5 << 3;
+        QTest::newRow("before the last of each") << 8 << 5;
+        QTest::newRow("after the last item, after the first device") << 9 << 1;
+        QTest::newRow("after the last item, midway through the devices") << 9 << 3;
+        QTest::newRow("after the last of each") << 9 << 6;
+    }
+    void aWatcherTakingOverMidwayGetsEveryItemOnceInTheBarsOrder()
+    {
+        QFETCH(int, atStart);
+        QFETCH(int, ofAdded);
+        PanelWatcher panel(m_bus.address());
+        const QString first = panel.start(true);
+        QVERIFY(!first.isEmpty());
+        panel.takeOverAfter(atStart);
+        StatusBar bar;
+        std::vector<std::shared_ptr<StatusItem>> items;
+        const auto add = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                items.push_back(filledItem(
+                    bar, Color::red(), QStringLiteral("Device %1").arg(items.size()), QStringLiteral("50%")));
+            }
+        };
+        add(9);
+        TrayStatusBarPresenter tray(bar, TrayStatusBarPresenter::Protocol::statusNotifierItem, m_bus.address());
+        tray.flush();
+        QStringList order = servicesOf(tray);
+        QCOMPARE(order.size(), 9);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.owners().size(), 2, kBound);
+        const QString second = panel.owners().back();
+        // Registrations only add up: the order is read once as many are in as there are items.
+        QTRY_VERIFY_WITH_TIMEOUT(panel.itemsOf(second).size() >= order.size(), kBound);
+        QCOMPARE(placesIn(order, panel.itemsOf(second)), placesIn(order, order));
+
+        // Devices come, and the second watcher is taken over while they are registered.
+        panel.takeOverAfter(int(order.size()) + ofAdded);
+        add(6);
+        tray.flush();
+        order = servicesOf(tray);
+        QCOMPARE(order.size(), 15);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.owners().size(), 3, kBound);
+        const QString third = panel.owners().back();
+        QTRY_VERIFY_WITH_TIMEOUT(panel.itemsOf(third).size() >= order.size(), kBound);
+        QCOMPARE(placesIn(order, panel.itemsOf(third)), placesIn(order, order));
+        // One more goes after all that were to go before it: by the time it arrives nothing else may have.
+        add(1);
+        tray.flush();
+        order = servicesOf(tray);
+        QCOMPARE(order.size(), 16);
+        QTRY_VERIFY_WITH_TIMEOUT(panel.itemsOf(third).size() >= order.size(), kBound);
+        QCOMPARE(placesIn(order, panel.itemsOf(third)), placesIn(order, order));
+
+        // What the watchers taken over got is the bar's order as far as it went, each item once.
+        const QStringList firstGot = panel.itemsOf(first);
+        QVERIFY2(firstGot.size() >= atStart, qPrintable(placesIn(order, firstGot)));
+        QCOMPARE(placesIn(order, firstGot), placesIn(order, order.mid(0, firstGot.size())));
+        const QStringList secondGot = panel.itemsOf(second);
+        QVERIFY2(secondGot.size() >= 9 + ofAdded, qPrintable(placesIn(order, secondGot)));
+        QCOMPARE(placesIn(order, secondGot), placesIn(order, order.mid(0, secondGot.size())));
     }
 
     // An item that goes while its registration is on its way holds up none after it: they reach the

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDBusPendingCallWatcher;
@@ -33,7 +34,8 @@ class TrayIcon;
 /// reaches the host as its outcome only; the first look comes after the application's first refresh.
 /// Pictures and tooltips go to the tray only when they differ from what it shows (every hand-over is a
 /// round trip to the host). StatusNotifierItems are registered again, in the order the host got them,
-/// with every new owner of the watcher's name (a panel that restarts, however quickly, knows none). A
+/// with every new owner of the watcher's name (a panel that restarts, however quickly, knows none), all
+/// of them, whenever the name changes hands: each registration goes to the owner it is meant for alone. A
 /// click on an icon (but a middle one) is a click on its item at the point the host gives, which pops up
 /// the item's own menu there. When the X11 tray tells the colours of its panel (TrayColors), the bar
 /// takes that panel's appearance while XEmbed icons show it.
@@ -80,6 +82,8 @@ private:
     void updatePictures(Place &place);
     std::unique_ptr<TrayIcon> makeIcon(const QString &identifier);
     void followWatcher();
+    void takeOwnerAnswer();
+    void setWatcherOwner(const QString &owner);
     void registerInOrder(TrayIcon *icon);
     void registerNext();
 
@@ -98,6 +102,11 @@ private:
     // order they reach it. The icons still to go, and the bus's answer waited for.
     std::deque<QPointer<TrayIcon>> m_unregistered;
     QDBusPendingCallWatcher *m_registering = nullptr;
+    // The watcher's owner the items go to, by its unique name, so that none reaches a later owner ahead
+    // of the items before it: a later owner gets them all anew. Empty while there is none; none yet
+    // while the bus's answer to who owns it (m_ownerAnswer) is still to be taken.
+    std::optional<QString> m_watcherOwner;
+    QDBusPendingCallWatcher *m_ownerAnswer = nullptr;
 };
 
 } // namespace platform::ui
