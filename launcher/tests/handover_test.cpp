@@ -99,6 +99,22 @@ struct Installation {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
 
+    // Runs the launcher in the session whose bus is `session` until it quits: empty when it quit by itself with
+    // status 0, else how it ended.
+    QString runLauncher(const DBusMock &session) const
+    {
+        QProcess process;
+        prepare(process, session);
+        process.start(launcher);
+        if (!process.waitForFinished(kBound))
+            return QStringLiteral("the launcher did not quit");
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return QStringLiteral("the launcher ended with status %1 (%2)")
+                .arg(process.exitCode())
+                .arg(process.exitStatus() == QProcess::NormalExit ? "by itself" : "by a signal");
+        return {};
+    }
+
     QTemporaryDir root;
     QString app, launcher, log;
     bool ok = false;
@@ -193,13 +209,8 @@ private slots:
         QFETCH(QString, name);
         const Installation inst(name);
         QVERIFY(inst.ok);
-        QProcess launcher;
-        inst.prepare(launcher, *m_session);
-        launcher.start(inst.launcher);
-        QVERIFY(launcher.waitForStarted(kBound));
-        QVERIFY2(launcher.waitForFinished(kBound), "the launcher did not quit");
-        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(launcher.exitCode(), 0);
+        const QString launched = inst.runLauncher(*m_session);
+        QVERIFY2(launched.isEmpty(), qPrintable(launched));
         QCOMPARE(inst.countInLog("started"), 1);
         // The application notes its hand-over only after posting, so the launcher may be gone first.
         QTRY_COMPARE_WITH_TIMEOUT(inst.countInLog("handed over"), 1, kBound);
@@ -218,12 +229,8 @@ private slots:
         // Its hand-over found no launcher and posted nothing; only the launcher's own check can end it now.
         QTRY_COMPARE_WITH_TIMEOUT(inst.countInLog("ready"), 1, kBound);
 
-        QProcess launcher;
-        inst.prepare(launcher, *m_session);
-        launcher.start(inst.launcher);
-        QVERIFY2(launcher.waitForFinished(kBound), "the launcher did not quit");
-        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(launcher.exitCode(), 0);
+        const QString launched = inst.runLauncher(*m_session);
+        QVERIFY2(launched.isEmpty(), qPrintable(launched));
         QCOMPARE(inst.countInLog("started"), 1);
         QCOMPARE(inst.applicationPids(), QList<qint64> { application.processId() });
         application.terminate();
@@ -242,12 +249,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(inst.countInLog("ready"), 1, kBound);
         QCOMPARE(copyOn(*m_otherSession), elsewhere.processId());
 
-        QProcess launcher;
-        inst.prepare(launcher, *m_session);
-        launcher.start(inst.launcher);
-        QVERIFY2(launcher.waitForFinished(kBound), "the launcher did not quit");
-        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(launcher.exitCode(), 0);
+        const QString launched = inst.runLauncher(*m_session);
+        QVERIFY2(launched.isEmpty(), qPrintable(launched));
         // It quit on the killme of the copy it started, which took the name on this session's bus before.
         const qint64 started = copyOn(*m_session);
         QVERIFY2(started != 0, "no copy runs in this session");

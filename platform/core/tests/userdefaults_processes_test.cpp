@@ -49,6 +49,24 @@ std::optional<Value::Dictionary> stored(const QString &directory)
     return std::nullopt;
 }
 
+// Empty when the list "List" of the suite in `directory` holds `count` entries, each once; else what it holds.
+QString keptEachOnce(const QString &directory, int count)
+{
+    const auto dict = stored(directory);
+    const Value::Array *list = dict && dict->count("List") ? dict->at("List").toArray() : nullptr;
+    if (!list)
+        return QStringLiteral("no list stored");
+    QSet<QString> entries;
+    for (const Value &entry : *list)
+        entries.insert(entry.toString().value_or(QString()));
+    if (list->size() == size_t(count) && entries.size() == count)
+        return {};
+    return QStringLiteral("%1 entries kept, %2 of them different, of %3")
+        .arg(list->size())
+        .arg(entries.size())
+        .arg(count);
+}
+
 // Two helper programs writing the suite at the same time, each with its own arguments and, when given, its
 // own environment.
 class TwoWriters {
@@ -263,15 +281,8 @@ private slots:
         QVERIFY(QFileInfo(home.filePath("linked/" + file)).isSymLink());
         QCOMPARE(everythingIn(home.filePath("real")), QStringList { file });
 
-        const auto dict = stored(home.filePath("real"));
-        QVERIFY(dict && dict->count("List"));
-        const auto *list = dict->at("List").toArray();
-        QVERIFY(list);
-        QSet<QString> entries;
-        for (const Value &entry : *list)
-            entries.insert(entry.toString().value_or(QString()));
-        QCOMPARE(list->size(), size_t(2 * kEntries));
-        QCOMPARE(entries.size(), 2 * kEntries);
+        const QString kept = keptEachOnce(home.filePath("real"), 2 * kEntries);
+        QVERIFY2(kept.isEmpty(), qPrintable(kept));
     }
 
     // Another account holds every lock it can open around the settings: the folder that holds the file (0755, as
@@ -339,15 +350,8 @@ private slots:
             { "append", home.path(), kSuite, "List", "refused", QString::number(kEntries) },
             QProcessEnvironment::systemEnvironment(), refused);
         QVERIFY(writers.succeeded());
-        const auto dict = stored(home.path());
-        QVERIFY(dict && dict->count("List"));
-        const auto *list = dict->at("List").toArray();
-        QVERIFY(list);
-        QSet<QString> entries;
-        for (const Value &entry : *list)
-            entries.insert(entry.toString().value_or(QString()));
-        QCOMPARE(list->size(), size_t(2 * kEntries));
-        QCOMPARE(entries.size(), 2 * kEntries);
+        const QString kept = keptEachOnce(home.path(), 2 * kEntries);
+        QVERIFY2(kept.isEmpty(), qPrintable(kept));
         QCOMPARE(everythingIn(home.path()), QStringList { kSuite + QStringLiteral(".plist") });
         QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
     }
