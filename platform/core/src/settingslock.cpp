@@ -158,8 +158,9 @@ namespace {
     Outcome lockLockFile(const QString &path, bool make, bool waits, Clock::time_point deadline, int *fd, QString *why)
     {
         const QByteArray encoded = QFile::encodeName(path);
-        // Never through a link, never blocking on a pipe, never a terminal of ours; nothing is written to it.
-        constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+        // Read only (a lock needs no more, and nothing is written to it), never through a link, never blocking on
+        // a pipe, never a terminal of ours.
+        constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
         // Each new round means the writer that held it was done and removed it: a wait goes on with the file there
         // now, up to its end.
         for (int round = 0;; ++round) {

@@ -719,7 +719,8 @@ private slots:
     {
         QTest::addColumn<QString>("there");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("a folder") << "folder" << "not an empty file of the user's alone";
+        QTest::newRow("a pipe, never waited on") << "pipe" << "not an empty file of the user's alone";
         QTest::newRow("a link to a file of the user's") << "link" << QString::fromLocal8Bit(std::strerror(ELOOP));
         QTest::newRow("a link to nowhere") << "dangling" << QString::fromLocal8Bit(std::strerror(ELOOP));
         QTest::newRow("a file with something in it") << "full"
@@ -741,6 +742,8 @@ private slots:
         QVERIFY(writeFile(target, ""));
         if (there == "folder")
             QVERIFY(QDir().mkdir(lock));
+        if (there == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0);
         if (there == "link")
             QVERIFY(QFile::link(target, lock));
         if (there == "dangling")
