@@ -254,6 +254,12 @@ QStringList temporaryCopies(const QString &path)
     return copies;
 }
 
+QString newTemporaryPath(const QString &file)
+{
+    const qsizetype slash = file.lastIndexOf(u'/');
+    return file.left(slash + 1) + QFile::decodeName(temporaryName(file.mid(slash + 1)));
+}
+
 bool makeUserFolder(const QString &path)
 {
     const QString folder = QDir::cleanPath(absolute(path));

@@ -75,28 +75,73 @@ namespace {
 
     bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-    // Every lock file of ours, this version's and earlier ones', is an empty regular file of the user's that no
-    // other account may open (0600), so none can hold it; anything else of that name is not to be trusted.
-    bool isLockFile(const struct stat &st)
+    // A file that shows the user as its owner and no permission for group or others: one only the user's
+    // processes can open, where the file system shows what was set.
+    bool showsTheUserAlone(const struct stat &st)
     {
-        return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == ::geteuid()
-            && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+        return st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
     }
 
-    bool isLockFileAt(const QString &path)
+    // The owner and mode a new file in the folder of `path` shows: that of an empty file made there 0600 and removed
+    // at once, named as the atomic writes of the settings file `file` name their copies, so that one left there by a
+    // killed writer goes with theirs. Nothing when none can be made there.
+    std::optional<struct stat> shownOfANewFile(const QString &path, const QString &file)
+    {
+        const QByteArray made = QFile::encodeName(newTemporaryPath(beside(path, nameOf(file))));
+        const int fd = ::open(made.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return std::nullopt;
+        struct stat st { };
+        const bool seen = ::fstat(fd, &st) == 0;
+        ::unlink(made.constData());
+        ::close(fd);
+        return seen ? std::optional(st) : std::nullopt;
+    }
+
+    // Whether `st`, what is at `path`, is a lock file of ours (of the settings file `file`): an empty regular file
+    // only the user's processes can open, as every version made them (0600), so no other account can hold it;
+    // anything else of that name is not to be trusted. Some file systems show every file with one owner or mode
+    // whatever was set (an SMB share, FAT and NTFS mounts, an NFSv4 home whose names are not mapped, FUSE views):
+    // there, what a file shows says nothing of who may open it, and an empty regular file counts when it shows the
+    // owner and mode a file the writer makes beside it shows. Where new files show what was set, nothing more counts.
+    bool isLockFile(const struct stat &st, const QString &path, const QString &file)
+    {
+        if (!S_ISREG(st.st_mode) || st.st_size != 0)
+            return false;
+        if (showsTheUserAlone(st))
+            return true;
+        const auto made = shownOfANewFile(path, file);
+        return made && !showsTheUserAlone(*made) && made->st_uid == st.st_uid
+            && (made->st_mode & 07777) == (st.st_mode & 07777);
+    }
+
+    bool isLockFileAt(const QString &path, const QString &file)
     {
         struct stat st { };
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && isLockFile(st);
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && isLockFile(st, path, file);
     }
 
-    // Removes the lock file `path` while `fd` holds it, when the name still names it.
-    bool removeHeld(int fd, const QString &path)
+    // Removes `path` when the name still names the file open at `fd`.
+    bool removeIfStillThere(int fd, const QString &path)
     {
         const QByteArray encoded = QFile::encodeName(path);
-        struct stat held { };
+        struct stat opened { };
         struct stat there { };
-        return ::fstat(fd, &held) == 0 && ::lstat(encoded.constData(), &there) == 0 && sameFile(held, there)
+        return ::fstat(fd, &opened) == 0 && ::lstat(encoded.constData(), &there) == 0 && sameFile(opened, there)
             && ::unlink(encoded.constData()) == 0;
+    }
+
+    // `fd`, a lock file open for reading, opened again for reading and writing (the file itself, whatever its name
+    // names by now): where the kernel gives `flock` as a byte-range lock (NFS), an exclusive one needs a descriptor
+    // open for writing. Elsewhere one open for reading locks as well, so `fd` stays where this cannot be had.
+    int openedForWriting(int fd)
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        const int again = ::open(self.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (again < 0)
+            return fd;
+        ::close(fd);
+        return again;
     }
 
     // The folders earlier versions kept their locks in, where that version would have used them: a real folder
@@ -152,47 +197,57 @@ namespace {
         return Outcome::Had;
     }
 
-    // The lock file at `path`, made when `make` and missing, else only taken when there is one. Whoever holds
-    // it may remove it when done, so the file locked must still be the one of that name, else the one there now
-    // is taken.
-    Outcome lockLockFile(const QString &path, bool make, bool waits, Clock::time_point deadline, int *fd, QString *why)
+    // The lock file at `path` of the settings file `file`, made when `make` and missing, else only taken when there is
+    // one. Whoever holds it may remove it when done, so the file locked must still be the one of that name, else the
+    // one there now is taken.
+    Outcome lockLockFile(const QString &path, const QString &file, bool make, bool waits, Clock::time_point deadline,
+        int *fd, QString *why)
     {
         const QByteArray encoded = QFile::encodeName(path);
-        // Read only (a lock needs no more, and nothing is written to it), never through a link, never blocking on
-        // a pipe, never a terminal of ours.
-        constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+        // Never through a link, never blocking on a pipe, never a terminal of ours.
+        constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
         // Each new round means the writer that held it was done and removed it: a wait goes on with the file there
         // now, up to its end.
         for (int round = 0;; ++round) {
             if (round > 0 && waits && Clock::now() >= deadline)
                 return Outcome::Busy;
-            int opened = make ? ::open(encoded.constData(), kFlags | O_CREAT | O_EXCL, 0600) : -1;
+            // One this writer makes is a lock file of ours, whatever the file system shows of it.
+            int opened = make ? ::open(encoded.constData(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0600) : -1;
+            const bool made = opened >= 0;
             // No file can be made there (no folder, a read-only one, no room, no descriptor left): nor can the
             // write's copy, and the write says why.
-            if (make && opened < 0 && errno != EEXIST)
+            if (make && !made && errno != EEXIST)
                 return Outcome::Absent;
-            if (opened < 0)
-                opened = ::open(encoded.constData(), kFlags);
-            if (opened < 0) {
-                if (make && errno == ENOENT)
-                    continue; // removed by its writer in between
-                if (!make)
-                    return Outcome::Absent; // none there, or nothing of ours (a link, a folder)
-                *why = errorText(errno);
-                return Outcome::Failed;
+            if (!made) {
+                // Someone else's until it is seen to be a lock file: opened for reading only until then.
+                opened = ::open(encoded.constData(), O_RDONLY | kFlags);
+                if (opened < 0) {
+                    if (make && errno == ENOENT)
+                        continue; // removed by its writer in between
+                    if (!make)
+                        return Outcome::Absent; // none there, or nothing of ours (a link, a folder)
+                    *why = errorText(errno);
+                    return Outcome::Failed;
+                }
+                struct stat found { };
+                if (::fstat(opened, &found) != 0 || !isLockFile(found, path, file)) {
+                    ::close(opened);
+                    if (!make)
+                        return Outcome::Absent;
+                    *why = QStringLiteral("not an empty file of the user's alone");
+                    return Outcome::Failed;
+                }
+                opened = openedForWriting(opened);
             }
             struct stat locked { };
-            if (::fstat(opened, &locked) != 0 || !isLockFile(locked)) {
-                ::close(opened);
-                if (!make)
-                    return Outcome::Absent;
-                *why = QStringLiteral("not an empty file of the user's alone");
-                return Outcome::Failed;
-            }
-            const Outcome outcome = lockOpen(opened, waits, deadline);
+            const Outcome outcome = ::fstat(opened, &locked) == 0 ? lockOpen(opened, waits, deadline) : Outcome::Failed;
             if (outcome != Outcome::Had) {
-                if (outcome == Outcome::Failed)
+                if (outcome == Outcome::Failed) {
                     *why = errorText(errno);
+                    // Where no lock is granted, each write would otherwise leave one beside the settings.
+                    if (made)
+                        removeIfStillThere(opened, path);
+                }
                 ::close(opened);
                 return outcome;
             }
@@ -254,7 +309,7 @@ SettingsLock::SettingsLock(const QString &path, std::optional<std::chrono::milli
     const QString own = ownLockFile(file);
     int fd = -1;
     QString why;
-    switch (lockLockFile(own, true, waits, deadline, &fd, &why)) {
+    switch (lockLockFile(own, file, true, waits, deadline, &fd, &why)) {
     case Outcome::Had:
         m_held.push_back({ fd, own });
         m_own = own;
@@ -274,7 +329,7 @@ SettingsLock::SettingsLock(const QString &path, std::optional<std::chrono::milli
 
     // Taken in one order by every writer, after ours, so no two wait for each other.
     for (const QString &other : earlierLockFiles(file)) {
-        switch (lockLockFile(other, false, waits, deadline, &fd, &why)) {
+        switch (lockLockFile(other, file, false, waits, deadline, &fd, &why)) {
         case Outcome::Had:
             m_held.push_back({ fd, other });
             had(other);
@@ -301,7 +356,7 @@ void SettingsLock::release()
         // Removed while still held: a writer waiting for this file then finds the name no longer names it, and
         // takes the lock file there now.
         if (it->path == m_own)
-            removeHeld(it->fd, it->path);
+            removeIfStillThere(it->fd, it->path);
         ::close(it->fd); // releases it
     }
     m_held.clear();
@@ -323,11 +378,11 @@ void SettingsLock::removeWhatWritersLeft(const QString &path)
     const QStringList copies = temporaryCopies(path);
     QStringList earlier;
     for (const QString &lock : earlierLockFiles(file)) {
-        if (isLockFileAt(lock))
+        if (isLockFileAt(lock, file))
             earlier << lock;
     }
     // A lock file of ours left by a stopped write goes as the lock is released.
-    if (copies.isEmpty() && earlier.isEmpty() && !isLockFileAt(own))
+    if (copies.isEmpty() && earlier.isEmpty() && !isLockFileAt(own, file))
         return;
 
     // In the order the version before took them: its folder, then our lock file where there was one.
@@ -345,20 +400,21 @@ void SettingsLock::removeWhatWritersLeft(const QString &path)
         if (itsLock != own) {
             QString why;
             itsFolder.emplace(folderOf(copy));
-            if (itsFolder->busy() || lockLockFile(itsLock, true, true, Clock::now(), &fd, &why) != Outcome::Had)
+            if (itsFolder->busy()
+                || lockLockFile(itsLock, fileOfCopy(copy), true, true, Clock::now(), &fd, &why) != Outcome::Had)
                 continue;
         }
         if (::unlink(QFile::encodeName(copy).constData()) == 0)
             warn(QStringLiteral("removed %1, left by a write that was stopped").arg(copy));
         if (fd >= 0) {
-            removeHeld(fd, itsLock);
+            removeIfStillThere(fd, itsLock);
             ::close(fd);
         }
     }
 
     bool earlierRemoved = false;
     for (const Held &held : lock.m_held) {
-        if (earlier.contains(held.path) && removeHeld(held.fd, held.path)) {
+        if (earlier.contains(held.path) && removeIfStillThere(held.fd, held.path)) {
             warn(QStringLiteral("removed %1, the settings lock of an earlier version").arg(held.path));
             earlierRemoved = true;
         }

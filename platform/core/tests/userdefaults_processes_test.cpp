@@ -1,5 +1,6 @@
 // Settings written by several processes at once, and by a process killed in the middle of a write.
 #include "linkedhome.h"
+#include "platform/core/atomicfile.h"
 #include "platform/core/coding.h"
 #include "platform/core/plist.h"
 #include "platform/core/settingslock.h"
@@ -12,15 +13,18 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -66,6 +70,88 @@ QString keptEachOnce(const QString &directory, int count)
         .arg(entries.size())
         .arg(count);
 }
+
+// What the user stored before the writers of a test start: a plain key and a 200 KB value.
+const Value::Dictionary &earlierKeys()
+{
+    static const Value::Dictionary keys { { "Names", Value("custom") }, { "Notes", Value(QString(200 * 1024, u'n')) } };
+    return keys;
+}
+
+bool storeEarlierKeys(const QString &folder)
+{
+    return bool(platform::writeFileAtomically(folder + u'/' + kSuite + QStringLiteral(".plist"),
+        platform::plist::serialize(Value(earlierKeys()), platform::plist::Format::Binary)));
+}
+
+// Empty when the suite in `folder` still holds every earlier key as it was; else the first one it does not.
+QString earlierKeysKept(const QString &folder)
+{
+    const auto dict = stored(folder);
+    for (const auto &[key, value] : earlierKeys()) {
+        if (!dict || !dict->count(key) || !(dict->at(key) == value))
+            return key + QStringLiteral(" was lost");
+    }
+    return {};
+}
+
+// The environment of a program whose flock is given as PLATFORM_CORE_FLOCK says (see flockshim.cpp).
+QProcessEnvironment withFlockAs(const QString &as)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PLATFORM_CORE_FLOCK_SHIM));
+    environment.insert(QStringLiteral("PLATFORM_CORE_FLOCK"), as);
+    return environment;
+}
+
+// A FUSE view of `folder` at `at` made by bindfs with `options` (one that shows every file with one mode or
+// owner, say), until this ends. Where none can be made (no /dev/fuse, no bindfs, no right to mount), `why()`
+// says why.
+class BindfsView {
+public:
+    BindfsView(const QString &folder, const QString &at, const QStringList &options)
+    {
+        const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_why = QStringLiteral("/dev/fuse: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        if (bindfs.isEmpty()) {
+            m_why = QStringLiteral("bindfs is not installed (scripts/setup --test installs it)");
+            return;
+        }
+        QProcess mount;
+        mount.start(bindfs, options + QStringList { folder, at });
+        // bindfs leaves for the background once the view is mounted.
+        const bool mounted
+            = mount.waitForFinished(kBound) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        struct stat below { };
+        struct stat view { };
+        if (!mounted || ::stat(QFile::encodeName(folder).constData(), &below) != 0
+            || ::stat(QFile::encodeName(at).constData(), &view) != 0 || below.st_dev == view.st_dev) {
+            m_why = QStringLiteral("bindfs could not mount a view: ")
+                + QString::fromLocal8Bit(mount.readAllStandardError());
+            return;
+        }
+        m_at = at;
+    }
+    ~BindfsView()
+    {
+        if (m_at.isEmpty())
+            return;
+        // Lazily where something still has a file open there, so the test's folders can go.
+        if (QProcess::execute(QStringLiteral("fusermount"), { "-u", "-q", m_at }) != 0)
+            QProcess::execute(QStringLiteral("fusermount"), { "-u", "-z", "-q", m_at });
+    }
+    BindfsView(const BindfsView &) = delete;
+    BindfsView &operator=(const BindfsView &) = delete;
+
+    QString why() const { return m_why; }
+
+private:
+    QString m_at;
+    QString m_why;
+};
 
 // Two helper programs writing the suite at the same time, each with its own arguments and, when given, its
 // own environment.
@@ -354,6 +440,113 @@ private slots:
         QVERIFY2(kept.isEmpty(), qPrintable(kept));
         QCOMPARE(everythingIn(home.path()), QStringList { kSuite + QStringLiteral(".plist") });
         QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
+    }
+
+    // Where the kernel gives flock as a byte-range lock on the whole file (NFS: on the server), which an exclusive
+    // lock can only be had on with a descriptor open for writing: two writers adding to one list, by one path or
+    // through a link into the dotfiles, keep every entry and every earlier key, say nothing and leave nothing.
+    void writersWhereFlockIsAByteRangeLockLoseNothing_data()
+    {
+        QTest::addColumn<QString>("second"); // the folder the second writer finds the suite in; the first's is "real"
+        QTest::newRow("one path") << "real";
+        QTest::newRow("a link into the dotfiles") << "linked";
+    }
+    void writersWhereFlockIsAByteRangeLockLoseNothing()
+    {
+        QFETCH(QString, second);
+        QTemporaryDir home;
+        const QString file = kSuite + QStringLiteral(".plist");
+        for (const char *folder : { "real", "linked" })
+            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        QVERIFY(QFile::link("../real/" + file, home.filePath("linked/" + file)));
+        QVERIFY(storeEarlierKeys(home.filePath("real")));
+        constexpr int kEntries = 150;
+        TwoWriters writers({ "append", home.filePath("real"), kSuite, "List", "first", QString::number(kEntries) },
+            { "append", home.filePath(second), kSuite, "List", "second", QString::number(kEntries) },
+            withFlockAs("nfs"), withFlockAs("nfs"));
+        QVERIFY(writers.succeeded());
+        QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
+        const QString kept = keptEachOnce(home.filePath("real"), 2 * kEntries);
+        QVERIFY2(kept.isEmpty(), qPrintable(kept));
+        const QString earlier = earlierKeysKept(home.filePath("real"));
+        QVERIFY2(earlier.isEmpty(), qPrintable(earlier));
+        QCOMPARE(everythingIn(home.filePath("real")), QStringList { file });
+        QVERIFY(QFileInfo(home.filePath("linked/" + file)).isSymLink());
+    }
+
+    // On file systems that show every file with one mode or owner whatever the writer set (an SMB share, FAT and
+    // NTFS mounts, an NFSv4 home whose names are not mapped), here FUSE views that bindfs makes: two writers adding
+    // to one list keep every entry and every earlier key, say nothing, and leave nothing beside the file.
+    void writersWhereFilesShowAnotherModeOrOwnerLoseNothing_data()
+    {
+        QTest::addColumn<QStringList>("options"); // bindfs's
+        QTest::newRow("every file 0755") << QStringList { "-p", "0755" };
+        QTest::newRow("every file 0777") << QStringList { "-p", "0777" };
+        QTest::newRow("every file another account's") << QStringList { "-u", "65534", "-g", "65534", "-p", "0777" };
+    }
+    void writersWhereFilesShowAnotherModeOrOwnerLoseNothing()
+    {
+        QFETCH(QStringList, options);
+        QTemporaryDir home;
+        for (const char *folder : { "below", "view" })
+            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        QVERIFY(storeEarlierKeys(home.filePath("below")));
+        const BindfsView view(home.filePath("below"), home.filePath("view"), options);
+        if (!view.why().isEmpty())
+            QSKIP(qPrintable(view.why()));
+        constexpr int kEntries = 150;
+        TwoWriters writers({ "append", home.filePath("view"), kSuite, "List", "first", QString::number(kEntries) },
+            { "append", home.filePath("view"), kSuite, "List", "second", QString::number(kEntries) });
+        QVERIFY(writers.succeeded());
+        QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
+        const QString kept = keptEachOnce(home.filePath("view"), 2 * kEntries);
+        QVERIFY2(kept.isEmpty(), qPrintable(kept));
+        const QString earlier = earlierKeysKept(home.filePath("view"));
+        QVERIFY2(earlier.isEmpty(), qPrintable(earlier));
+        // A file removed while open stays, renamed ".fuse_hidden…", until FUSE hears it was closed, which may
+        // come after the writers have ended.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            everythingIn(home.filePath("below")), QStringList { kSuite + QStringLiteral(".plist") }, kBound);
+    }
+
+    // Where no lock is granted at all (every flock fails), a writer says so once and writes without one, and
+    // leaves no lock file beside the file, by one path or through a link into the dotfiles.
+    void aWriterThatCannotLockLeavesNoLockFile_data()
+    {
+        QTest::addColumn<QString>("by"); // the folder the writer finds the suite in; the file is in "real"
+        QTest::newRow("one path") << "real";
+        QTest::newRow("a link into the dotfiles") << "linked";
+    }
+    void aWriterThatCannotLockLeavesNoLockFile()
+    {
+        QFETCH(QString, by);
+        QTemporaryDir home;
+        const QString file = kSuite + QStringLiteral(".plist");
+        for (const char *folder : { "real", "linked" })
+            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        QVERIFY(QFile::link("../real/" + file, home.filePath("linked/" + file)));
+        QVERIFY(storeEarlierKeys(home.filePath("real")));
+        QProcess writer;
+        writer.setProcessEnvironment(withFlockAs("refused"));
+        writer.start(kHelper, { "fill", home.filePath(by), kSuite, "key", "5" });
+        QVERIFY(writer.waitForFinished(kBound));
+        QCOMPARE(writer.exitCode(), 0);
+        const QStringList said = QString::fromLocal8Bit(writer.readAllStandardError())
+                                     .split(u'\n', Qt::SkipEmptyParts)
+                                     .filter("UserDefaults:");
+        const QString lock = platform::SettingsLock::lockFile(home.filePath("real/" + file));
+        QVERIFY2(said.size() == 1
+                && said.first().contains(
+                    "cannot use the lock file " + lock + ": " + QString::fromLocal8Bit(std::strerror(ENOLCK))),
+            qPrintable(said.join(u'\n')));
+        QCOMPARE(everythingIn(home.filePath("real")), QStringList { file });
+        QCOMPARE(everythingIn(home.filePath("linked")), QStringList { file });
+        const auto dict = stored(home.filePath("real"));
+        QVERIFY(dict);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(dict->at("key" + QString::number(i)), Value(i));
+        const QString earlier = earlierKeysKept(home.filePath("real"));
+        QVERIFY2(earlier.isEmpty(), qPrintable(earlier));
     }
 
     // A writer killed at any moment leaves the old file or the new one, never a broken or emptied one.

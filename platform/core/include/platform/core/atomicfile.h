@@ -60,6 +60,10 @@ QString resolvedFile(const QString &path);
 /// caller knows whether a writer may still be at work on one.
 QStringList temporaryCopies(const QString &path);
 
+/// A new name for a temporary file of the file at `file` (a path with no links left in it), beside it and named as
+/// `writeFileAtomically` names its copies, so that one a killed process leaves there is among `temporaryCopies`.
+QString newTemporaryPath(const QString &file);
+
 /// Makes the folder at `path` and each missing folder above it, 0700 (less the umask) as folders made for a
 /// user's own files are, so no other account reads what is kept there; a folder already there keeps its mode.
 /// True when a folder is at `path` afterwards (links followed). Any thread.

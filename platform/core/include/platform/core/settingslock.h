@@ -15,9 +15,13 @@ namespace platform {
 /// it, in this process or another, whatever path it reached the file by and whatever its environment (a runtime
 /// folder or none, cron, `sudo -u`), and whether or not the kernel lets it lock folders; nothing of it is left
 /// beside settings kept with dotfiles. Only the user's own processes can open it, so no other account can hold
-/// up a write, and on a network file system the kernel takes it on the server. A name there that is not an empty
-/// regular file of the user's is someone else's: never opened for writing, never locked, never removed; the
-/// write goes on without a lock (said once per cause), as it does where no file can be made there.
+/// up a write. It is locked through a descriptor open for reading and writing, as NFS, which takes it on the
+/// server as a byte-range lock, needs. A name there that is not an empty regular file of the user's alone is
+/// someone else's: never opened for writing, never locked, never removed; the write goes on without a lock (said
+/// once per cause), as it does where no file can be made there or no lock is granted, and the writer leaves no
+/// lock file it made. On a file system that shows every file with one owner or mode whatever was set (SMB, FAT,
+/// an unmapped NFSv4 home, FUSE views), an empty regular file there that shows what a file the writer makes
+/// beside it shows counts as the user's.
 ///
 /// Holding the lock, a writer also takes the lock files earlier versions kept, where there are any (it never
 /// makes one): `.<file>.lock` beside the file, and `<file>-<SHA-256 of its path>.lock` in `$XDG_RUNTIME_DIR/quenby`
