@@ -23,31 +23,19 @@ int asOnNfs(int fd, int operation)
         return -1;
     if (!S_ISREG(st.st_mode))
         return kernelFlock(fd, operation);
-    const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
-    struct flock range { }; // from the start to the end, whatever the file's length
-    range.l_whence = SEEK_SET;
-    switch (operation & ~LOCK_NB) {
-    case LOCK_EX:
-        range.l_type = F_WRLCK;
-        if (access == O_RDONLY) {
-            errno = EBADF;
-            return -1;
-        }
-        break;
-    case LOCK_SH:
-        range.l_type = F_RDLCK;
-        if (access == O_WRONLY) {
-            errno = EBADF;
-            return -1;
-        }
-        break;
-    case LOCK_UN:
-        range.l_type = F_UNLCK;
-        break;
-    default:
+    const int kind = operation & ~LOCK_NB;
+    if (kind != LOCK_EX && kind != LOCK_SH && kind != LOCK_UN) {
         errno = EINVAL;
         return -1;
     }
+    const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+    if ((kind == LOCK_EX && access == O_RDONLY) || (kind == LOCK_SH && access == O_WRONLY)) {
+        errno = EBADF;
+        return -1;
+    }
+    struct flock range { }; // from the start to the end, whatever the file's length
+    range.l_whence = SEEK_SET;
+    range.l_type = kind == LOCK_EX ? F_WRLCK : kind == LOCK_SH ? F_RDLCK : F_UNLCK;
     if (::fcntl(fd, (operation & LOCK_NB) ? F_OFD_SETLK : F_OFD_SETLKW, &range) == 0)
         return 0;
     if (errno == EAGAIN || errno == EACCES)

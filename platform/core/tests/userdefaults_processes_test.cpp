@@ -95,6 +95,30 @@ QString earlierKeysKept(const QString &folder)
     return {};
 }
 
+// Empty when the suite in `folder` holds the list "List" of `count` entries, each once, and every earlier key as it
+// was; else what it does not.
+QString everythingKept(const QString &folder, int count)
+{
+    const QString list = keptEachOnce(folder, count);
+    return list.isEmpty() ? earlierKeysKept(folder) : list;
+}
+
+// A home whose suite file, holding the earlier keys, lies in "real", with a link to it in "linked", as where
+// settings are kept with the user's dotfiles.
+class DotfilesHome {
+public:
+    bool make()
+    {
+        return QDir(m_home.path()).mkdir(QStringLiteral("real")) && QDir(m_home.path()).mkdir(QStringLiteral("linked"))
+            && QFile::link("../real/" + file(), filePath("linked/" + file())) && storeEarlierKeys(filePath("real"));
+    }
+    QString filePath(const QString &name) const { return m_home.filePath(name); }
+    static QString file() { return kSuite + QStringLiteral(".plist"); }
+
+private:
+    QTemporaryDir m_home;
+};
+
 // The environment of a program whose flock is given as PLATFORM_CORE_FLOCK says (see flockshim.cpp).
 QProcessEnvironment withFlockAs(const QString &as)
 {
@@ -121,7 +145,9 @@ public:
             return;
         }
         QProcess mount;
-        mount.start(bindfs, options + QStringList { folder, at });
+        // Only for the test's own account: an ordinary one may not open a view to others without /etc/fuse.conf
+        // saying so.
+        mount.start(bindfs, options + QStringList { "--no-allow-other", folder, at });
         // bindfs leaves for the background once the view is mounted.
         const bool mounted
             = mount.waitForFinished(kBound) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
@@ -454,24 +480,18 @@ private slots:
     void writersWhereFlockIsAByteRangeLockLoseNothing()
     {
         QFETCH(QString, second);
-        QTemporaryDir home;
-        const QString file = kSuite + QStringLiteral(".plist");
-        for (const char *folder : { "real", "linked" })
-            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
-        QVERIFY(QFile::link("../real/" + file, home.filePath("linked/" + file)));
-        QVERIFY(storeEarlierKeys(home.filePath("real")));
+        DotfilesHome home;
+        QVERIFY(home.make());
         constexpr int kEntries = 150;
         TwoWriters writers({ "append", home.filePath("real"), kSuite, "List", "first", QString::number(kEntries) },
             { "append", home.filePath(second), kSuite, "List", "second", QString::number(kEntries) },
             withFlockAs("nfs"), withFlockAs("nfs"));
         QVERIFY(writers.succeeded());
         QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
-        const QString kept = keptEachOnce(home.filePath("real"), 2 * kEntries);
+        const QString kept = everythingKept(home.filePath("real"), 2 * kEntries);
         QVERIFY2(kept.isEmpty(), qPrintable(kept));
-        const QString earlier = earlierKeysKept(home.filePath("real"));
-        QVERIFY2(earlier.isEmpty(), qPrintable(earlier));
-        QCOMPARE(everythingIn(home.filePath("real")), QStringList { file });
-        QVERIFY(QFileInfo(home.filePath("linked/" + file)).isSymLink());
+        QCOMPARE(everythingIn(home.filePath("real")), QStringList { home.file() });
+        QVERIFY(QFileInfo(home.filePath("linked/" + home.file())).isSymLink());
     }
 
     // On file systems that show every file with one mode or owner whatever the writer set (an SMB share, FAT and
@@ -499,10 +519,8 @@ private slots:
             { "append", home.filePath("view"), kSuite, "List", "second", QString::number(kEntries) });
         QVERIFY(writers.succeeded());
         QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
-        const QString kept = keptEachOnce(home.filePath("view"), 2 * kEntries);
+        const QString kept = everythingKept(home.filePath("view"), 2 * kEntries);
         QVERIFY2(kept.isEmpty(), qPrintable(kept));
-        const QString earlier = earlierKeysKept(home.filePath("view"));
-        QVERIFY2(earlier.isEmpty(), qPrintable(earlier));
         // A file removed while open stays, renamed ".fuse_hidden…", until FUSE hears it was closed, which may
         // come after the writers have ended.
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -520,12 +538,8 @@ private slots:
     void aWriterThatCannotLockLeavesNoLockFile()
     {
         QFETCH(QString, by);
-        QTemporaryDir home;
-        const QString file = kSuite + QStringLiteral(".plist");
-        for (const char *folder : { "real", "linked" })
-            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
-        QVERIFY(QFile::link("../real/" + file, home.filePath("linked/" + file)));
-        QVERIFY(storeEarlierKeys(home.filePath("real")));
+        DotfilesHome home;
+        QVERIFY(home.make());
         QProcess writer;
         writer.setProcessEnvironment(withFlockAs("refused"));
         writer.start(kHelper, { "fill", home.filePath(by), kSuite, "key", "5" });
@@ -534,13 +548,13 @@ private slots:
         const QStringList said = QString::fromLocal8Bit(writer.readAllStandardError())
                                      .split(u'\n', Qt::SkipEmptyParts)
                                      .filter("UserDefaults:");
-        const QString lock = platform::SettingsLock::lockFile(home.filePath("real/" + file));
+        const QString lock = platform::SettingsLock::lockFile(home.filePath("real/" + home.file()));
         QVERIFY2(said.size() == 1
                 && said.first().contains(
                     "cannot use the lock file " + lock + ": " + QString::fromLocal8Bit(std::strerror(ENOLCK))),
             qPrintable(said.join(u'\n')));
-        QCOMPARE(everythingIn(home.filePath("real")), QStringList { file });
-        QCOMPARE(everythingIn(home.filePath("linked")), QStringList { file });
+        QCOMPARE(everythingIn(home.filePath("real")), QStringList { home.file() });
+        QCOMPARE(everythingIn(home.filePath("linked")), QStringList { home.file() });
         const auto dict = stored(home.filePath("real"));
         QVERIFY(dict);
         for (int i = 0; i < 5; ++i)
