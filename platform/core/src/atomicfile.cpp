@@ -148,7 +148,6 @@ FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes
     const QString target = resolvedFile(path);
     // Split as it stands: a folder left unresolved is for the kernel to read, not to be cleaned.
     const qsizetype slash = target.lastIndexOf(u'/');
-    const QString fileName = target.mid(slash + 1);
     const QByteArray folder = QFile::encodeName(slash <= 0 ? QStringLiteral("/") : target.left(slash));
 
     struct stat existing { };
@@ -176,7 +175,7 @@ FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes
     // A hidden name beside the file: the same file system (so the rename is atomic), and no reader of
     // the folder (an autostart folder, say) takes it for a file of its own.
     for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = (folder == "/" ? QByteArray() : folder) + '/' + temporaryName(fileName);
+        temporary = QFile::encodeName(newTemporaryPath(target));
         if (injectedFailure(step)) {
             temporary.clear();
             return fail();

@@ -218,6 +218,7 @@ namespace {
             // write's copy, and the write says why.
             if (make && !made && errno != EEXIST)
                 return Outcome::Absent;
+            struct stat locked { };
             if (!made) {
                 // Someone else's until it is seen to be a lock file: opened for reading only until then.
                 opened = ::open(encoded.constData(), O_RDONLY | kFlags);
@@ -229,8 +230,7 @@ namespace {
                     *why = errorText(errno);
                     return Outcome::Failed;
                 }
-                struct stat found { };
-                if (::fstat(opened, &found) != 0 || !isLockFile(found, path, file)) {
+                if (::fstat(opened, &locked) != 0 || !isLockFile(locked, path, file)) {
                     ::close(opened);
                     if (!make)
                         return Outcome::Absent;
@@ -239,8 +239,8 @@ namespace {
                 }
                 opened = openedForWriting(opened);
             }
-            struct stat locked { };
-            const Outcome outcome = ::fstat(opened, &locked) == 0 ? lockOpen(opened, waits, deadline) : Outcome::Failed;
+            const Outcome outcome
+                = made && ::fstat(opened, &locked) != 0 ? Outcome::Failed : lockOpen(opened, waits, deadline);
             if (outcome != Outcome::Had) {
                 if (outcome == Outcome::Failed) {
                     *why = errorText(errno);
@@ -394,14 +394,15 @@ void SettingsLock::removeWhatWritersLeft(const QString &path)
         return;
     for (const QString &copy : copies) {
         // A copy beside a link was made for a file of that name, whose writers took the lock beside it.
-        const QString itsLock = ownLockFile(fileOfCopy(copy));
+        const QString itsFile = fileOfCopy(copy);
+        const QString itsLock = ownLockFile(itsFile);
         int fd = -1;
         std::optional<FolderHold> itsFolder;
         if (itsLock != own) {
             QString why;
             itsFolder.emplace(folderOf(copy));
             if (itsFolder->busy()
-                || lockLockFile(itsLock, fileOfCopy(copy), true, true, Clock::now(), &fd, &why) != Outcome::Had)
+                || lockLockFile(itsLock, itsFile, true, true, Clock::now(), &fd, &why) != Outcome::Had)
                 continue;
         }
         if (::unlink(QFile::encodeName(copy).constData()) == 0)

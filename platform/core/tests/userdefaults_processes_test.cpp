@@ -179,6 +179,16 @@ private:
     QString m_why;
 };
 
+// How many entries each writer adds to the list "List".
+constexpr int kListEntries = 150;
+
+// The helper's arguments for adding kListEntries entries "<prefix><i>" to the list "List" of the suite in `folder`,
+// one edit each, as the application adds a device to a stored list.
+QStringList appending(const QString &folder, const QString &prefix)
+{
+    return { "append", folder, kSuite, "List", prefix, QString::number(kListEntries) };
+}
+
 // Two helper programs writing the suite at the same time, each with its own arguments and, when given, its
 // own environment.
 class TwoWriters {
@@ -384,16 +394,14 @@ private slots:
         QVERIFY(QFile::link("../real/" + file, home.filePath("linked/" + file)));
         const QTemporaryDir firstFolder;
         const QTemporaryDir secondFolder;
-        constexpr int kEntries = 150;
-        TwoWriters writers({ "append", home.filePath(first), kSuite, "List", "first", QString::number(kEntries) },
-            { "append", home.filePath(second), kSuite, "List", "second", QString::number(kEntries) },
+        TwoWriters writers(appending(home.filePath(first), "first"), appending(home.filePath(second), "second"),
             environment(firstRuntime, firstFolder), environment(secondRuntime, secondFolder));
         QVERIFY(writers.succeeded());
         QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
         QVERIFY(QFileInfo(home.filePath("linked/" + file)).isSymLink());
         QCOMPARE(everythingIn(home.filePath("real")), QStringList { file });
 
-        const QString kept = keptEachOnce(home.filePath("real"), 2 * kEntries);
+        const QString kept = keptEachOnce(home.filePath("real"), 2 * kListEntries);
         QVERIFY2(kept.isEmpty(), qPrintable(kept));
     }
 
@@ -457,12 +465,10 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), mode_t(mode)) == 0);
         QProcessEnvironment refused = QProcessEnvironment::systemEnvironment();
         refused.insert(QStringLiteral("PLATFORM_CORE_HELPER_FOLDER_LOCK_ERROR"), QString::number(ENOLCK));
-        constexpr int kEntries = 150;
-        TwoWriters writers({ "append", home.path(), kSuite, "List", "granted", QString::number(kEntries) },
-            { "append", home.path(), kSuite, "List", "refused", QString::number(kEntries) },
+        TwoWriters writers(appending(home.path(), "granted"), appending(home.path(), "refused"),
             QProcessEnvironment::systemEnvironment(), refused);
         QVERIFY(writers.succeeded());
-        const QString kept = keptEachOnce(home.path(), 2 * kEntries);
+        const QString kept = keptEachOnce(home.path(), 2 * kListEntries);
         QVERIFY2(kept.isEmpty(), qPrintable(kept));
         QCOMPARE(everythingIn(home.path()), QStringList { kSuite + QStringLiteral(".plist") });
         QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
@@ -482,13 +488,11 @@ private slots:
         QFETCH(QString, second);
         DotfilesHome home;
         QVERIFY(home.make());
-        constexpr int kEntries = 150;
-        TwoWriters writers({ "append", home.filePath("real"), kSuite, "List", "first", QString::number(kEntries) },
-            { "append", home.filePath(second), kSuite, "List", "second", QString::number(kEntries) },
+        TwoWriters writers(appending(home.filePath("real"), "first"), appending(home.filePath(second), "second"),
             withFlockAs("nfs"), withFlockAs("nfs"));
         QVERIFY(writers.succeeded());
         QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
-        const QString kept = everythingKept(home.filePath("real"), 2 * kEntries);
+        const QString kept = everythingKept(home.filePath("real"), 2 * kListEntries);
         QVERIFY2(kept.isEmpty(), qPrintable(kept));
         QCOMPARE(everythingIn(home.filePath("real")), QStringList { home.file() });
         QVERIFY(QFileInfo(home.filePath("linked/" + home.file())).isSymLink());
@@ -514,12 +518,10 @@ private slots:
         const BindfsView view(home.filePath("below"), home.filePath("view"), options);
         if (!view.why().isEmpty())
             QSKIP(qPrintable(view.why()));
-        constexpr int kEntries = 150;
-        TwoWriters writers({ "append", home.filePath("view"), kSuite, "List", "first", QString::number(kEntries) },
-            { "append", home.filePath("view"), kSuite, "List", "second", QString::number(kEntries) });
+        TwoWriters writers(appending(home.filePath("view"), "first"), appending(home.filePath("view"), "second"));
         QVERIFY(writers.succeeded());
         QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
-        const QString kept = everythingKept(home.filePath("view"), 2 * kEntries);
+        const QString kept = everythingKept(home.filePath("view"), 2 * kListEntries);
         QVERIFY2(kept.isEmpty(), qPrintable(kept));
         // A file removed while open stays, renamed ".fuse_hidden…", until FUSE hears it was closed, which may
         // come after the writers have ended.
