@@ -44,8 +44,11 @@ function(quenby_add_test)
     if(T_PROCESSES)
         list(APPEND labels Processes)
     endif()
+    # Qt Test's own bound on one test function (300 s unless told) is set to ctest's, so a busy machine makes a
+    # long function slower, not failed: only ctest's bound stops a hang.
+    math(EXPR function_timeout "${T_TIMEOUT} * 1000")
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBY_TEST=1;XDG_RUNTIME_DIR=${QUENBY_TEST_RUNTIME_DIR}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENBY_TEST=1;XDG_RUNTIME_DIR=${QUENBY_TEST_RUNTIME_DIR};QTEST_FUNCTION_TIMEOUT=${function_timeout}"
         # Programs a test starts on an X display would join the desktop session the suite was started from.
         ENVIRONMENT_MODIFICATION "SESSION_MANAGER=unset:")
 endfunction()

@@ -75,6 +75,11 @@ namespace {
 
     bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+    // Whether looking at an open file failed because it is gone: where the status of an open file is looked up by
+    // its name (FUSE file systems on libfuse's high-level interface, sshfs among them) or on the server (NFS, which
+    // gives ESTALE), a file its holder removed meanwhile can no longer be looked at.
+    bool vanished(int error) { return error == ENOENT || error == ESTALE; }
+
     // A file that shows the user as its owner and no permission for group or others: one only the user's
     // processes can open, where the file system shows what was set.
     bool showsTheUserAlone(const struct stat &st)
@@ -219,7 +224,17 @@ namespace {
             if (make && !made && errno != EEXIST)
                 return Outcome::Absent;
             struct stat locked { };
-            if (!made) {
+            if (made) {
+                if (::fstat(opened, &locked) != 0) {
+                    const int error = errno;
+                    ::close(opened);
+                    // Another writer took the file this one made, and removed it when done, before it was seen.
+                    if (vanished(error))
+                        continue;
+                    *why = errorText(error);
+                    return Outcome::Failed;
+                }
+            } else {
                 // Someone else's until it is seen to be a lock file: opened for reading only until then.
                 opened = ::open(encoded.constData(), O_RDONLY | kFlags);
                 if (opened < 0) {
@@ -230,17 +245,21 @@ namespace {
                     *why = errorText(errno);
                     return Outcome::Failed;
                 }
-                if (::fstat(opened, &locked) != 0 || !isLockFile(locked, path, file)) {
+                const bool seen = ::fstat(opened, &locked) == 0;
+                const int error = errno;
+                if (!seen || !isLockFile(locked, path, file)) {
                     ::close(opened);
                     if (!make)
                         return Outcome::Absent;
-                    *why = QStringLiteral("not an empty file of the user's alone");
+                    // Removed by its writer while it was looked at: the next round takes the one there now.
+                    if (!seen && vanished(error))
+                        continue;
+                    *why = seen ? QStringLiteral("not an empty file of the user's alone") : errorText(error);
                     return Outcome::Failed;
                 }
                 opened = openedForWriting(opened);
             }
-            const Outcome outcome
-                = made && ::fstat(opened, &locked) != 0 ? Outcome::Failed : lockOpen(opened, waits, deadline);
+            const Outcome outcome = lockOpen(opened, waits, deadline);
             if (outcome != Outcome::Had) {
                 if (outcome == Outcome::Failed) {
                     *why = errorText(errno);

@@ -119,12 +119,13 @@ private:
     QTemporaryDir m_home;
 };
 
-// The environment of a program whose flock is given as PLATFORM_CORE_FLOCK says (see flockshim.cpp).
-QProcessEnvironment withFlockAs(const QString &as)
+// The environment of a program that meets files as on the file system `as` ("nfs", "no-locks", "sshfs",
+// "slow-sshfs"; see filesystemshim.cpp).
+QProcessEnvironment onFileSystem(const QString &as)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PLATFORM_CORE_FLOCK_SHIM));
-    environment.insert(QStringLiteral("PLATFORM_CORE_FLOCK"), as);
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PLATFORM_CORE_FILE_SYSTEM_SHIM));
+    environment.insert(QStringLiteral("PLATFORM_CORE_FILE_SYSTEM"), as);
     return environment;
 }
 
@@ -189,6 +190,12 @@ QStringList appending(const QString &folder, const QString &prefix)
     return { "append", folder, kSuite, "List", prefix, QString::number(kListEntries) };
 }
 
+// The lines the settings of a program said, of what it wrote on its standard error.
+QStringList settingsSaid(const QString &standardError)
+{
+    return standardError.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("UserDefaults:"));
+}
+
 // Two helper programs writing the suite at the same time, each with its own arguments and, when given, its
 // own environment.
 class TwoWriters {
@@ -211,7 +218,7 @@ public:
         return ended && m_first.exitCode() == 0 && m_second.exitCode() == 0;
     }
     // What the settings said on their standard error, once ended.
-    QStringList said() const { return m_said.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("UserDefaults:")); }
+    QStringList said() const { return settingsSaid(m_said); }
 
 private:
     QProcess m_first;
@@ -474,22 +481,35 @@ private slots:
         QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
     }
 
-    // Where the kernel gives flock as a byte-range lock on the whole file (NFS: on the server), which an exclusive
-    // lock can only be had on with a descriptor open for writing: two writers adding to one list, by one path or
-    // through a link into the dotfiles, keep every entry and every earlier key, say nothing and leave nothing.
-    void writersWhereFlockIsAByteRangeLockLoseNothing_data()
+    // On file systems that give files otherwise than a local one, two writers adding to one list, by one path or
+    // through a link into the dotfiles, keep every entry and every earlier key, say nothing and leave nothing beside
+    // the file:
+    // - where the kernel gives flock as a byte-range lock on the whole file (NFS: on the server), which an exclusive
+    //   lock can only be had on with a descriptor open for writing;
+    // - where the status of an open file is looked up by its name (sshfs and other FUSE file systems on libfuse's
+    //   high-level interface), so a lock file its holder removes while another writer looks at it can no longer be
+    //   looked at. The first writer there sees every answer late, so each removal meanwhile is seen: it looks at the
+    //   lock file the other holds until that one removes it, and the other takes and removes the file the first
+    //   made before the first has seen it.
+    void writersOnFileSystemsThatGiveFilesOtherwiseLoseNothing_data()
     {
-        QTest::addColumn<QString>("second"); // the folder the second writer finds the suite in; the first's is "real"
-        QTest::newRow("one path") << "real";
-        QTest::newRow("a link into the dotfiles") << "linked";
+        QTest::addColumn<QString>("first"); // the file system each writer meets, as onFileSystem() takes it
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("by"); // the folder the second writer finds the suite in; the first's is "real"
+        QTest::newRow("NFS, one path") << "nfs" << "nfs" << "real";
+        QTest::newRow("NFS, a link into the dotfiles") << "nfs" << "nfs" << "linked";
+        QTest::newRow("sshfs, one path") << "slow-sshfs" << "sshfs" << "real";
+        QTest::newRow("sshfs, a link into the dotfiles") << "slow-sshfs" << "sshfs" << "linked";
     }
-    void writersWhereFlockIsAByteRangeLockLoseNothing()
+    void writersOnFileSystemsThatGiveFilesOtherwiseLoseNothing()
     {
+        QFETCH(QString, first);
         QFETCH(QString, second);
+        QFETCH(QString, by);
         DotfilesHome home;
         QVERIFY(home.make());
-        TwoWriters writers(appending(home.filePath("real"), "first"), appending(home.filePath(second), "second"),
-            withFlockAs("nfs"), withFlockAs("nfs"));
+        TwoWriters writers(appending(home.filePath("real"), "first"), appending(home.filePath(by), "second"),
+            onFileSystem(first), onFileSystem(second));
         QVERIFY(writers.succeeded());
         QVERIFY2(writers.said().isEmpty(), qPrintable(writers.said().join(u'\n')));
         const QString kept = everythingKept(home.filePath("real"), 2 * kListEntries);
@@ -529,6 +549,71 @@ private slots:
             everythingIn(home.filePath("below")), QStringList { kSuite + QStringLiteral(".plist") }, kBound);
     }
 
+    // On a view that shows only part of what was set, owners but every file with one mode (bindfs -p) or one
+    // owner for every file but the modes (bindfs -u -g), another account's empty lock file at the name, held by
+    // it, never counts as the user's: a write of the user's is never held up by it, stores its key beside the
+    // earlier ones, says once that it writes without a lock, and leaves that file as it was.
+    void anotherAccountsLockFileNeverCountsWhereFilesShowOnlyPart_data()
+    {
+        QTest::addColumn<QStringList>("options"); // bindfs's
+        QTest::addColumn<int>("mode"); // the lock file's, below the view
+        QTest::newRow("owners shown, every file 0755") << QStringList { "-p", "0755" } << 0600;
+        QTest::newRow("one owner shown, the modes as set") << QStringList { "-u", "65534", "-g", "65534" } << 0644;
+    }
+    void anotherAccountsLockFileNeverCountsWhereFilesShowOnlyPart()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, mode);
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another account needs the superuser; the suite runs as one in CI");
+        QTemporaryDir home;
+        for (const char *folder : { "below", "view" })
+            QVERIFY(QDir(home.path()).mkdir(QLatin1String(folder)));
+        QVERIFY(storeEarlierKeys(home.filePath("below")));
+        const QString file = kSuite + QStringLiteral(".plist");
+        const QString foreign = platform::SettingsLock::lockFile(home.filePath("below/" + file));
+        const QByteArray encoded = QFile::encodeName(foreign);
+        const int made = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(made >= 0);
+        ::close(made);
+        QVERIFY(::chown(encoded.constData(), 65534, 65534) == 0 && ::chmod(encoded.constData(), mode_t(mode)) == 0);
+        struct stat before { };
+        QVERIFY(::lstat(encoded.constData(), &before) == 0);
+        const BindfsView view(home.filePath("below"), home.filePath("view"), options);
+        if (!view.why().isEmpty())
+            QSKIP(qPrintable(view.why()));
+
+        // Held by its owner, as where that account's program is at work on it, through the view the user writes by.
+        const QString shown = platform::SettingsLock::lockFile(home.filePath("view/" + file));
+        const int held = ::open(QFile::encodeName(shown).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QVERIFY(::flock(held, LOCK_EX | LOCK_NB) == 0);
+        QProcess writer;
+        writer.start(kHelper, { "set", home.filePath("view"), kSuite, "Mine", "stored" });
+        const bool ended = writer.waitForFinished(kBound);
+        ::close(held);
+        QVERIFY2(ended, "the write waited for the other account's lock file");
+        const QStringList said = settingsSaid(QString::fromLocal8Bit(writer.readAllStandardError()));
+        QVERIFY2(said.size() == 1
+                && said.first().contains(
+                    "cannot use the lock file " + shown + ": not an empty file of the user's alone; "),
+            qPrintable(said.join(u'\n')));
+        QCOMPARE(writer.exitCode(), 0);
+        const auto dict = stored(home.filePath("below"));
+        QVERIFY(dict);
+        QCOMPARE(dict->at("Mine"), Value("stored"));
+        const QString earlier = earlierKeysKept(home.filePath("below"));
+        QVERIFY2(earlier.isEmpty(), qPrintable(earlier));
+
+        struct stat after { };
+        QVERIFY2(::lstat(encoded.constData(), &after) == 0, "the other account's lock file was removed");
+        QVERIFY(after.st_ino == before.st_ino && after.st_uid == 65534 && (after.st_mode & 07777) == mode_t(mode)
+            && after.st_size == 0);
+        // A file removed while open stays, renamed ".fuse_hidden…", until FUSE hears it was closed.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            everythingIn(home.filePath("below")), (QStringList { QFileInfo(foreign).fileName(), file }), kBound);
+    }
+
     // Where no lock is granted at all (every flock fails), a writer says so once and writes without one, and
     // leaves no lock file beside the file, by one path or through a link into the dotfiles.
     void aWriterThatCannotLockLeavesNoLockFile_data()
@@ -543,13 +628,11 @@ private slots:
         DotfilesHome home;
         QVERIFY(home.make());
         QProcess writer;
-        writer.setProcessEnvironment(withFlockAs("refused"));
+        writer.setProcessEnvironment(onFileSystem("no-locks"));
         writer.start(kHelper, { "fill", home.filePath(by), kSuite, "key", "5" });
         QVERIFY(writer.waitForFinished(kBound));
         QCOMPARE(writer.exitCode(), 0);
-        const QStringList said = QString::fromLocal8Bit(writer.readAllStandardError())
-                                     .split(u'\n', Qt::SkipEmptyParts)
-                                     .filter("UserDefaults:");
+        const QStringList said = settingsSaid(QString::fromLocal8Bit(writer.readAllStandardError()));
         const QString lock = platform::SettingsLock::lockFile(home.filePath("real/" + home.file()));
         QVERIFY2(said.size() == 1
                 && said.first().contains(

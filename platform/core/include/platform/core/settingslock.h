@@ -15,7 +15,9 @@ namespace platform {
 /// it, in this process or another, whatever path it reached the file by and whatever its environment (a runtime
 /// folder or none, cron, `sudo -u`), and whether or not the kernel lets it lock folders; nothing of it is left
 /// beside settings kept with dotfiles. Only the user's own processes can open it, so no other account can hold
-/// up a write. It is locked through a descriptor open for reading and writing, as NFS, which takes it on the
+/// up a write. A lock file that vanishes while it is looked at (where the status of an open file is looked up by its
+/// name, as on sshfs, or on the server, as on NFS) is one its holder removed: the writer takes the one there now.
+/// It is locked through a descriptor open for reading and writing, as NFS, which takes it on the
 /// server as a byte-range lock, needs. A name there that is not an empty regular file of the user's alone is
 /// someone else's: never opened for writing, never locked, never removed; the write goes on without a lock (said
 /// once per cause), as it does where no file can be made there or no lock is granted, and the writer leaves no
