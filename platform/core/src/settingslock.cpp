@@ -223,18 +223,7 @@ namespace {
             // write's copy, and the write says why.
             if (make && !made && errno != EEXIST)
                 return Outcome::Absent;
-            struct stat locked { };
-            if (made) {
-                if (::fstat(opened, &locked) != 0) {
-                    const int error = errno;
-                    ::close(opened);
-                    // Another writer took the file this one made, and removed it when done, before it was seen.
-                    if (vanished(error))
-                        continue;
-                    *why = errorText(error);
-                    return Outcome::Failed;
-                }
-            } else {
+            if (!made) {
                 // Someone else's until it is seen to be a lock file: opened for reading only until then.
                 opened = ::open(encoded.constData(), O_RDONLY | kFlags);
                 if (opened < 0) {
@@ -245,16 +234,26 @@ namespace {
                     *why = errorText(errno);
                     return Outcome::Failed;
                 }
-                const bool seen = ::fstat(opened, &locked) == 0;
+            }
+            struct stat locked { };
+            if (::fstat(opened, &locked) != 0) {
                 const int error = errno;
-                if (!seen || !isLockFile(locked, path, file)) {
+                ::close(opened);
+                if (!make)
+                    return Outcome::Absent;
+                // Removed by its writer while it was looked at (one this writer made: taken by another writer, and
+                // removed when done, before it was seen): the next round takes the one there now.
+                if (vanished(error))
+                    continue;
+                *why = errorText(error);
+                return Outcome::Failed;
+            }
+            if (!made) {
+                if (!isLockFile(locked, path, file)) {
                     ::close(opened);
                     if (!make)
                         return Outcome::Absent;
-                    // Removed by its writer while it was looked at: the next round takes the one there now.
-                    if (!seen && vanished(error))
-                        continue;
-                    *why = seen ? QStringLiteral("not an empty file of the user's alone") : errorText(error);
+                    *why = QStringLiteral("not an empty file of the user's alone");
                     return Outcome::Failed;
                 }
                 opened = openedForWriting(opened);
